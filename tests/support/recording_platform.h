@@ -1,0 +1,54 @@
+#pragma once
+
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "shell/platform.h"
+
+namespace quillor::testing {
+
+// Records every call the logic makes to the platform; message boxes are answered from a script
+// (or with the box's first button when the script is empty).
+class RecordingPlatform : public Platform {
+public:
+    struct Box {
+        MsgIcon icon;
+        std::string title;
+        std::string text;
+        MsgButtons buttons;
+    };
+
+    std::vector<Box> boxes;
+    std::deque<MsgAnswer> answers;
+    std::vector<std::string> openedPages;
+    std::vector<std::string> voices;
+    std::vector<std::string> tunes;  // "" stands for a stop
+    int endCount = 0;
+    int pumpCount = 0;
+    double clock = 0;
+
+    MsgAnswer messageBox(MsgIcon icon, const std::string& title, const std::string& text,
+                         MsgButtons buttons) override {
+        boxes.push_back({icon, title, text, buttons});
+        if (!answers.empty()) {
+            MsgAnswer answer = answers.front();
+            answers.pop_front();
+            return answer;
+        }
+        switch (buttons) {
+            case MsgButtons::Ok:
+            case MsgButtons::OkCancel: return MsgAnswer::Ok;
+            default: return MsgAnswer::Yes;
+        }
+    }
+    void endProgram() override { ++endCount; }
+    void openPage(const std::string& url) override { openedPages.push_back(url); }
+    void playVoiceFile(const std::string& path) override { voices.push_back(path); }
+    void playMusicFile(const std::string& path) override { tunes.push_back(path); }
+    void stopMusic() override { tunes.emplace_back(); }
+    void letEventsRun() override { ++pumpCount; }
+    double secondsSinceMidnight() override { return clock; }
+};
+
+}  // namespace quillor::testing
