@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "game/records.h"
 #include "shell/session.h"
 
 namespace quillor {
@@ -11,6 +12,7 @@ namespace quillor {
 struct Client {
     std::filesystem::path programDir;  // holds conf/, image/ and sound/
     Session session;
+    GameRecords game;
 };
 
 }  // namespace quillor
