@@ -195,7 +195,8 @@ void mergeRows(DecompColumn& col, int first, const int* extra, int extraCount) {
     for (int i = 0; i < extraCount && n < 8; ++i)
         if (extra[i]) v[n++] = extra[i];
     for (int i = 1; i < n; ++i)  // insertion sort: at most eight entries
-        for (int k = i; k > 0 && v[k - 1] > v[k]; --k) std::swap(v[k - 1], v[k]);
+        for (int k = i; k > 0 && v[k - 1] > v[k]; --k)
+            std::swap(v[k - 1], v[k]);
     for (int r = 0; r < 4; ++r)
         col[first + r] = r < n ? v[r] : 0;
 }
