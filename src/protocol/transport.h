@@ -1,0 +1,43 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+
+#include "shell/session.h"
+
+namespace quillor {
+
+// How the game server is reached. An empty serverType counts as direct.
+enum class ConnectionMode { Direct, HttpTunnel, Socks4, Socks5, OtherProxy };
+
+inline ConnectionMode connectionMode(const ProxySettings& proxy) {
+    if (proxy.serverType.empty() || proxy.serverType == "0") return ConnectionMode::Direct;
+    if (proxy.proxyType == "0") return ConnectionMode::HttpTunnel;
+    if (proxy.proxyType == "1") return ConnectionMode::Socks4;
+    if (proxy.proxyType == "2") return ConnectionMode::Socks5;
+    // Sends like a SOCKS mode, but the login opens no connection for it.
+    return ConnectionMode::OtherProxy;
+}
+
+// The game connection as the protocol code sees it. The real one sits on a TCP socket (src/net);
+// tests use a recording fake.
+class Transport {
+  public:
+    // The numbers are the socket states the connection logic compares against.
+    enum class State { Closed = 0, Connecting = 6, Connected = 7 };
+
+    virtual ~Transport() = default;
+
+    virtual State state() const = 0;
+    // Starts a connect; the outcome is reported later by the connection's own events.
+    virtual void open(const std::string& host, uint16_t port) = 0;
+    virtual void close() = 0;
+    // One send of the whole message.
+    virtual void write(std::span<const uint8_t> bytes) = 0;
+    // Opens a connection to the session's remoteHost:remotePort unless one is open or being made
+    // (frmConnectServer). The tunnel relies on it to carry queued messages.
+    virtual void connectServer() = 0;
+};
+
+}  // namespace quillor
