@@ -176,15 +176,27 @@ TEST_F(SendFixture, TunnelQueuesTheWrappedMessageAndOpensAConnection) {
     EXPECT_FLOAT_EQ(session.lastSendTime, 3600.5f);
 }
 
-TEST_F(SendFixture, SocksModesWriteWithoutAConnectionTest) {
+TEST_F(SendFixture, SocksAndOtherProxyModesWriteWithoutAConnectionTest) {
     session.proxySettings.serverType = "1";
-    session.proxySettings.proxyType = "2";
     transport.currentState = RecordingTransport::State::Closed;
-    sender.sendMessage(kRecordRequest);
-    ASSERT_EQ(transport.writes.size(), 1u);
-    EXPECT_EQ(transport.writes[0], hexBytes("41 00000004 000004D2"));
+    for (const char* proxyType : {"1", "2", "7"}) {
+        session.proxySettings.proxyType = proxyType;
+        session.blnReplyDone = true;
+        sender.sendMessage(kRecordRequest);
+        EXPECT_FALSE(session.blnReplyDone) << proxyType;
+    }
+    ASSERT_EQ(transport.writes.size(), 3u);
+    EXPECT_EQ(transport.writes[2], hexBytes("41 00000004 000004D2"));
     EXPECT_EQ(platform.endCount, 0);
-    EXPECT_FALSE(session.blnReplyDone);
+    EXPECT_TRUE(session.tunnelQueue.empty());
+}
+
+TEST_F(SendFixture, AnEmptyServerTypeMeansDirect) {
+    session.proxySettings.serverType = "";
+    session.proxySettings.proxyType = "0";
+    sender.sendMessage(kRecordRequest);
+    EXPECT_EQ(transport.writes.size(), 1u);
+    EXPECT_TRUE(session.tunnelQueue.empty());
 }
 
 TEST_F(SendFixture, OnlyFramedModesAreSent) {
