@@ -1,0 +1,346 @@
+#include "account_site.h"
+
+#include <sodium.h>
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+#include <vector>
+
+#include "replies.h"
+#include "text.h"
+
+namespace quillor::server {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string pathOf(const std::string& target) {
+    std::string path = target;
+    if (path.rfind("http://", 0) == 0) {
+        auto slash = path.find('/', 7);
+        path = slash == std::string::npos ? "/" : path.substr(slash);
+    }
+    auto query = path.find('?');
+    if (query != std::string::npos) path.resize(query);
+    return path;
+}
+
+std::string page(const std::string& title, const std::string& content) {
+    return "<!DOCTYPE html>\n<html lang=\"ja\"><head><meta charset=\"utf-8\"><title>" +
+           htmlEscape(title) +
+           "</title><style>body{font-family:sans-serif;max-width:40em;margin:2em auto}"
+           "label{display:block;margin:.6em 0}.error{color:#b00}</style></head><body><h1>" +
+           htmlEscape(title) + "</h1>\n" + content +
+           "\n<p><a href=\"/\">トップ</a></p></body></html>\n";
+}
+
+HttpAnswer htmlAnswer(unsigned status, const std::string& title, const std::string& content) {
+    return {status, "text/html; charset=utf-8", page(title, content)};
+}
+
+std::string field(const std::map<std::string, std::string>& form, const std::string& name) {
+    auto it = form.find(name);
+    return it == form.end() ? std::string() : it->second;
+}
+
+std::string input(const std::string& label, const std::string& name, const std::string& type,
+                  const std::string& value = {}) {
+    return "<label>" + htmlEscape(label) + " <input type=\"" + type + "\" name=\"" + name +
+           "\" value=\"" + htmlEscape(value) + "\"></label>\n";
+}
+
+std::string errorList(const std::vector<std::string>& errors) {
+    std::string out = "<ul class=\"error\">";
+    for (const auto& e : errors)
+        out += "<li>" + htmlEscape(e) + "</li>";
+    return out + "</ul>\n";
+}
+
+// A value typed into a form: code page 932 only, at most `width` bytes there, no control
+// characters and no spaces at either end (the wire pads with spaces).
+void checkText(std::vector<std::string>& errors, const std::string& label, const std::string& value,
+               std::size_t width, std::size_t minChars, bool required) {
+    if (value.empty()) {
+        if (required) errors.push_back(label + "を入力してください。");
+        return;
+    }
+    bool control = std::any_of(value.begin(), value.end(), [](char c) {
+        auto u = static_cast<unsigned char>(c);
+        return u < 0x20 || u == 0x7f;
+    });
+    if (control || trimField(value) != value) {
+        errors.push_back(label + "に使えない文字が含まれています。");
+        return;
+    }
+    if (!fitsCodePageWidth(value, width)) {
+        errors.push_back(label + "は" + std::to_string(width) + "バイト（全角" +
+                         std::to_string(width / 2) + "文字）以内の、" +
+                         "シフトJISで表せる文字で入力してください。");
+        return;
+    }
+    std::size_t chars = 0;
+    for (unsigned char c : value)
+        chars += (c & 0xC0) != 0x80;
+    if (chars < minChars)
+        errors.push_back(label + "は" + std::to_string(minChars) + "文字以上にしてください。");
+}
+
+void checkEmail(std::vector<std::string>& errors, const std::string& email) {
+    checkText(errors, "メールアドレス", email, 64, 0, false);
+    if (!email.empty() &&
+        (email.find('@') == std::string::npos || email.find(' ') != std::string::npos))
+        errors.push_back("メールアドレスの形式が正しくありません。");
+}
+
+std::string lower(std::string text) {
+    for (char& c : text)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return text;
+}
+
+std::string randomPassword() {
+    static constexpr char kAlphabet[] = "abcdefghjkmnpqrstuvwxyzABCDEFGHJKLMNPQRSTUVWXYZ23456789";
+    std::string out;
+    for (int i = 0; i < 10; ++i)
+        out += kAlphabet[randombytes_uniform(sizeof kAlphabet - 1)];
+    return out;
+}
+
+std::string registerForm(const std::map<std::string, std::string>& form) {
+    return "<form method=\"post\" action=\"/register\">\n" +
+           input("ログインID（16バイト以内）", "login_id", "text", field(form, "login_id")) +
+           input("パスワード（4文字以上、16バイト以内）", "password", "password") +
+           input("パスワード（確認）", "password2", "password") +
+           input("ニックネーム（16バイト以内）", "nickname", "text", field(form, "nickname")) +
+           input("メールアドレス（64バイト以内）", "email", "email", field(form, "email")) +
+           "<button type=\"submit\">登録</button></form>";
+}
+
+std::string reissueForm(const std::map<std::string, std::string>& form) {
+    return "<p>登録したメールアドレスを入力すると、新しいパスワードを発行します。</p>\n"
+           "<form method=\"post\" action=\"/password\">\n" +
+           input("ログインID", "login_id", "text", field(form, "login_id")) +
+           input("メールアドレス", "email", "email", field(form, "email")) +
+           "<button type=\"submit\">再発行</button></form>";
+}
+
+std::string modifyForm(const std::map<std::string, std::string>& form) {
+    return "<p>変更しない項目は空欄のままにしてください。</p>\n"
+           "<form method=\"post\" action=\"/modify\">\n" +
+           input("ログインID", "login_id", "text", field(form, "login_id")) +
+           input("現在のパスワード", "password", "password") +
+           input("新しいニックネーム", "nickname", "text", field(form, "nickname")) +
+           input("新しいメールアドレス", "email", "email", field(form, "email")) +
+           input("新しいパスワード", "new_password", "password") +
+           input("新しいパスワード（確認）", "new_password2", "password") +
+           "<button type=\"submit\">変更</button></form>";
+}
+
+const char* const kRulesHtml =
+    "<ul><li>東風戦（東場のみ）。東場終了時に30,000点以上の人がいなければ南場に続きます。"
+    "誰かの点数が0点を下回った時点で終了します。</li>"
+    "<li>赤ドラなし、喰いタンあり、ダブル役満・数え役満なし（11翻以上は三倍満）。</li>"
+    "<li>ピンフツモは20符、七対子は25符。</li>"
+    "<li>誤ロン・誤ツモは満貫払いの罰符（チョンボ）。</li>"
+    "<li>流局時はノーテン罰符3,000点。四槓散了・四家立直・四風連打は途中流局。</li>"
+    "<li>鳴きの優先順位はロン、ポン・カン、チーの順。ダブロンはなく頭ハネです。</li></ul>";
+
+}  // namespace
+
+std::optional<fs::path> imageDataPath(const fs::path& root, const std::string& relative) {
+    auto allowedName = [](const std::string& name) {
+        if (name.empty() || name.size() > 64 || name.front() == '.') return false;
+        return std::all_of(name.begin(), name.end(), [](char c) {
+            return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                   c == '.' || c == '_' || c == '-';
+        });
+    };
+    fs::path wanted;
+    if (relative == "bg.conf" || relative == "head.csv") {
+        wanted = root / relative;
+    } else {
+        auto slash = relative.find('/');
+        if (slash == std::string::npos) return std::nullopt;
+        std::string folder = relative.substr(0, slash), name = relative.substr(slash + 1);
+        if ((folder != "bg" && folder != "head") || !allowedName(name)) return std::nullopt;
+        wanted = root / folder / name;
+    }
+    // A link inside the folder must not lead out of it either.
+    std::error_code ec;
+    fs::path real = fs::weakly_canonical(wanted, ec);
+    fs::path base = fs::weakly_canonical(root, ec);
+    if (ec) return std::nullopt;
+    auto [baseEnd, realIt] = std::mismatch(base.begin(), base.end(), real.begin(), real.end());
+    if (baseEnd != base.end()) return std::nullopt;
+    if (!fs::is_regular_file(real, ec)) return std::nullopt;
+    return real;
+}
+
+HttpAnswer AccountSite::imageFile(const std::string& relative) const {
+    auto path = imageDataPath(imageRoot_, relative);
+    if (!path) return {404, "text/plain; charset=utf-8", "not found\n"};
+    std::ifstream in(*path, std::ios::binary);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    std::string type = relative.ends_with(".gif")   ? "image/gif"
+                       : relative.ends_with(".png") ? "image/png"
+                       : relative.ends_with(".jpg") ? "image/jpeg"
+                                                    : "text/plain; charset=Shift_JIS";
+    return {200, type, bytes.str()};
+}
+
+void AccountSite::handle(const HttpQuery& query, std::function<void(HttpAnswer)> done) {
+    std::string path = pathOf(query.target);
+    if (path == "/mjservlet/mjsrv") {
+        if (query.method != "POST") return done({405, "text/plain", "POST only\n"});
+        Frame welcome = welcomeFrame(config_, query.selfHost, gamePort_);
+        return done({200, "application/octet-stream", std::string(welcome.begin(), welcome.end())});
+    }
+    if (path.rfind("/data/", 0) == 0) {
+        if (query.method != "GET" && query.method != "HEAD") return done({405, "text/plain", ""});
+        auto relative = urlDecode(path.substr(6), false);
+        if (!relative) return done({400, "text/plain", "bad path\n"});
+        return done(imageFile(*relative));
+    }
+    auto form =
+        query.method == "POST" ? parseForm(query.body) : std::map<std::string, std::string>{};
+    if (path == "/" || path == "/index.html") {
+        return done(htmlAnswer(200, "Quillor",
+                               "<ul><li><a href=\"/register\">新規登録</a></li>"
+                               "<li><a href=\"/password\">パスワード再発行</a></li>"
+                               "<li><a href=\"/modify\">登録情報の変更</a></li>"
+                               "<li><a href=\"/rules\">ルール</a></li></ul>"));
+    }
+    if (path == "/rules") return done(htmlAnswer(200, "ルール", kRulesHtml));
+    if (path == "/register") {
+        if (query.method == "POST") return registration(form, std::move(done));
+        return done(htmlAnswer(200, "新規登録", registerForm(form)));
+    }
+    if (path == "/password") {
+        if (query.method == "POST") return reissue(form, std::move(done));
+        return done(htmlAnswer(200, "パスワード再発行", reissueForm(form)));
+    }
+    if (path == "/modify") {
+        if (query.method == "POST") return modify(form, std::move(done));
+        return done(htmlAnswer(200, "登録情報の変更", modifyForm(form)));
+    }
+    done(htmlAnswer(404, "ページがありません", "<p>お探しのページは見つかりませんでした。</p>"));
+}
+
+void AccountSite::registration(const std::map<std::string, std::string>& form,
+                               std::function<void(HttpAnswer)> done) {
+    std::vector<std::string> errors;
+    std::string loginId = field(form, "login_id"), password = field(form, "password"),
+                nickname = field(form, "nickname"), email = field(form, "email");
+    checkText(errors, "ログインID", loginId, 16, 1, true);
+    checkText(errors, "パスワード", password, 16, 4, true);
+    if (password != field(form, "password2"))
+        errors.push_back("確認用のパスワードが一致しません。");
+    checkText(errors, "ニックネーム", nickname, 16, 1, true);
+    checkEmail(errors, email);
+    if (errors.empty() && store_.findByLogin(loginId))
+        errors.push_back("このログインIDは既に使われています。");
+    if (errors.empty() && store_.findByNickname(nickname))
+        errors.push_back("このニックネームは既に使われています。");
+    if (!errors.empty())
+        return done(htmlAnswer(400, "新規登録", errorList(errors) + registerForm(form)));
+    hasher_.hash(
+        password, [this, loginId, nickname, email, form, done](std::optional<std::string> hash) {
+            Account account;
+            account.loginId = loginId;
+            account.nickname = nickname;
+            account.email = email;
+            CreateResult result = CreateResult::loginTaken;
+            if (hash) {
+                account.passwordHash = *hash;
+                result = store_.createAccount(account);
+            }
+            if (result != CreateResult::created) {
+                std::string why = result == CreateResult::nicknameTaken
+                                      ? "このニックネームは既に使われています。"
+                                      : "このログインIDは既に使われています。";
+                return done(htmlAnswer(400, "新規登録", errorList({why}) + registerForm(form)));
+            }
+            log_.info("account ", account.userId, " registered");
+            done(htmlAnswer(200, "登録完了",
+                            "<p>" + htmlEscape(nickname) +
+                                " さんのアカウントを登録しました。"
+                                "ゲームのログイン画面からログインしてください。</p>"));
+        });
+}
+
+void AccountSite::reissue(const std::map<std::string, std::string>& form,
+                          std::function<void(HttpAnswer)> done) {
+    std::string loginId = field(form, "login_id"), email = field(form, "email");
+    auto account = loginId.empty() ? std::nullopt : store_.findByLogin(loginId);
+    if (!account || account->email.empty() || email.empty() ||
+        lower(account->email) != lower(email)) {
+        return done(
+            htmlAnswer(400, "パスワード再発行",
+                       errorList({"ログインIDとメールアドレスが一致するアカウントがありません。"}) +
+                           reissueForm(form)));
+    }
+    std::string fresh = randomPassword();
+    int32_t userId = account->userId;
+    hasher_.hash(fresh, [this, userId, fresh, done](std::optional<std::string> hash) {
+        if (!hash || !store_.updatePasswordHash(userId, *hash))
+            return done(htmlAnswer(500, "パスワード再発行",
+                                   "<p class=\"error\">再発行できませんでした。</p>"));
+        log_.info("password of account ", userId, " reissued");
+        done(
+            htmlAnswer(200, "パスワード再発行",
+                       "<p>新しいパスワードは <strong><code>" + htmlEscape(fresh) +
+                           "</code></strong> です。この画面を閉じると二度と表示されません。"
+                           "ログイン後、登録情報の変更から好きなパスワードに変えてください。</p>"));
+    });
+}
+
+void AccountSite::modify(const std::map<std::string, std::string>& form,
+                         std::function<void(HttpAnswer)> done) {
+    std::vector<std::string> errors;
+    std::string loginId = field(form, "login_id"), password = field(form, "password"),
+                nickname = field(form, "nickname"), email = field(form, "email"),
+                fresh = field(form, "new_password");
+    checkText(errors, "ニックネーム", nickname, 16, 1, false);
+    checkEmail(errors, email);
+    checkText(errors, "新しいパスワード", fresh, 16, 4, false);
+    if (fresh != field(form, "new_password2"))
+        errors.push_back("確認用のパスワードが一致しません。");
+    auto account = loginId.empty() ? std::nullopt : store_.findByLogin(loginId);
+    if (!nickname.empty() && account && nickname != account->nickname &&
+        store_.findByNickname(nickname))
+        errors.push_back("このニックネームは既に使われています。");
+    if (!errors.empty())
+        return done(htmlAnswer(400, "登録情報の変更", errorList(errors) + modifyForm(form)));
+    std::string hash = account ? account->passwordHash : std::string();
+    hasher_.verify(hash, password, [this, loginId, nickname, email, fresh, form, done](bool ok) {
+        auto account = ok ? store_.findByLogin(loginId) : std::nullopt;
+        if (!account)
+            return done(htmlAnswer(
+                403, "登録情報の変更",
+                errorList({"ログインIDまたはパスワードが違います。"}) + modifyForm(form)));
+        std::string newNick = nickname.empty() ? account->nickname : nickname;
+        std::string newMail = email.empty() ? account->email : email;
+        if (!store_.updateProfile(account->userId, newNick, newMail))
+            return done(htmlAnswer(
+                400, "登録情報の変更",
+                errorList({"このニックネームは既に使われています。"}) + modifyForm(form)));
+        int32_t userId = account->userId;
+        auto finished = [this, userId, done] {
+            log_.info("account ", userId, " changed");
+            done(htmlAnswer(200, "登録情報の変更",
+                            "<p>登録情報を変更しました。次回のログインから有効です。</p>"));
+        };
+        if (fresh.empty()) return finished();
+        hasher_.hash(fresh, [this, userId, finished, done](std::optional<std::string> hash) {
+            if (!hash || !store_.updatePasswordHash(userId, *hash))
+                return done(htmlAnswer(500, "登録情報の変更",
+                                       "<p class=\"error\">変更できませんでした。</p>"));
+            finished();
+        });
+    });
+}
+
+}  // namespace quillor::server

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace quillor::server {
+
+struct LevelConfig {
+    std::string name;  // UTF-8; at most 16 bytes in code page 932
+    int16_t rate = 0;  // minimum points to reserve; 0 = none
+    int16_t start = 0;
+    int16_t end = 0;
+};
+
+struct ServerListEntry {
+    std::string name;
+    std::string host;   // dotted IPv4; empty = the address this server listens on
+    uint16_t port = 0;  // 0 = the port this server's game listener got
+    std::vector<LevelConfig> levels;
+
+    bool isSelf() const { return host.empty() && port == 0; }
+};
+
+// What the operator may change in <data>/server.json.
+struct ServerConfig {
+    int mainVersion = 1;  // program version sent in Welcome
+    int subVersion = 1;   // image data version sent in Welcome
+    std::vector<ServerListEntry> servers;
+    int chatIntervalMs = 2000;  // shortest gap between two chat lines of one user
+
+    // The room levels of this server's own lobby.
+    const std::vector<LevelConfig>& lobbyLevels() const;
+};
+
+ServerConfig defaultConfig();
+
+// Reads <dataDir>/server.json, writing the default file first when there is none.
+// Throws std::runtime_error with a readable reason when the file is unusable.
+ServerConfig loadOrCreateConfig(const std::filesystem::path& dataDir);
+ServerConfig parseConfig(const std::string& jsonText);
+std::string configToJson(const ServerConfig& config);
+
+}  // namespace quillor::server

@@ -1,0 +1,89 @@
+#pragma once
+
+#include <array>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <boost/beast/http.hpp>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "flood_gate.h"
+#include "lobby.h"
+
+namespace quillor::server {
+
+class GameServer;
+
+// Frames queued for a user who reaches us through an HTTP proxy; each tunnelled request takes
+// them all with its answer.
+class TunnelSession : public ClientLink {
+  public:
+    TunnelSession(boost::asio::ip::address peer, Clock::time_point now)
+        : peer_(std::move(peer)), lastRequest_(now) {}
+
+    void send(const Frame& frame) override;
+    void close() override { open_ = false; }
+    bool isOpen() const override { return open_; }
+
+    std::string takeWaiting();
+    const boost::asio::ip::address& peer() const { return peer_; }
+    Clock::time_point lastRequest() const { return lastRequest_; }
+    void touch(Clock::time_point now) { lastRequest_ = now; }
+    FloodGate& gate() { return gate_; }
+    int32_t userId = 0;
+
+  private:
+    boost::asio::ip::address peer_;
+    Clock::time_point lastRequest_;
+    std::string waiting_;
+    FloodGate gate_;
+    bool open_ = true;
+};
+
+class GameConnection : public ClientLink, public std::enable_shared_from_this<GameConnection> {
+  public:
+    GameConnection(boost::asio::ip::tcp::socket socket, GameServer& server);
+
+    void start();
+    void send(const Frame& frame) override;
+    void close() override;
+    bool isOpen() const override { return open_; }
+    // Drops the connection at once, without writing what is queued.
+    void abort();
+
+  private:
+    void read();
+    void onData(std::size_t bytes);
+    void processFrames();
+    void processFrame(uint8_t type, std::vector<uint8_t> payload);
+    void processHttp();
+    void answerTunnel(const boost::beast::http::request<boost::beast::http::string_body>& request);
+    void answerTunnelFrame(uint8_t type, std::vector<uint8_t> payload);
+    void writeHttp(int status, const std::string& body);
+    void flush();
+    void finish();
+
+    enum class Mode { unknown, frames, http };
+
+    boost::asio::ip::tcp::socket socket_;
+    GameServer& server_;
+    boost::asio::steady_timer deadline_;
+    std::array<uint8_t, 16384> chunk_{};
+    std::vector<uint8_t> input_;
+    std::string outgoing_;
+    std::string writing_;
+    bool writeBusy_ = false;
+    bool reading_ = false;
+    bool finished_ = false;
+    bool open_ = true;
+    bool closing_ = false;
+    bool loginPending_ = false;
+    int32_t userId_ = 0;
+    Mode mode_ = Mode::unknown;
+    FloodGate gate_;
+    std::optional<boost::beast::http::request_parser<boost::beast::http::string_body>> http_;
+};
+
+}  // namespace quillor::server

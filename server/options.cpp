@@ -1,0 +1,93 @@
+#include "options.h"
+
+#include <charconv>
+#include <limits>
+
+namespace quillor::server {
+
+namespace {
+
+template <typename T>
+bool parseNumber(const std::string& text, T& out, T low, T high) {
+    T value{};
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc() || end != text.data() + text.size() || value < low || value > high)
+        return false;
+    out = value;
+    return true;
+}
+
+}  // namespace
+
+std::string helpText() {
+    return "Usage: quillor-server --data DIR [options]\n"
+           "\n"
+           "Serves the account service (HTTP) and the game server (TCP) for Quillor clients.\n"
+           "\n"
+           "  --data DIR               database, config file and image data (created if missing)\n"
+           "  --host ADDR              address to listen on (default 127.0.0.1)\n"
+           "  --game-port N            game server port, 0 picks a free one (default 7610)\n"
+           "  --http-port N            account service port, 0 picks a free one (default 7611)\n"
+           "  --open-registration      an unknown login id logs in as a new account (default)\n"
+           "  --no-open-registration   only accounts made on the registration page may log in\n"
+           "  --bots-after SECONDS     fill a waiting table with bots after this long (0: never)\n"
+           "  --demo-tables N          tables that run bot-only games for watchers\n"
+           "  --seed N                 deterministic walls (for tests)\n"
+           "  --log-level LEVEL        error, warn, info (default) or debug\n"
+           "  --help                   show this text\n";
+}
+
+OptionsResult parseOptions(const std::vector<std::string>& args) {
+    ServerOptions options;
+    auto fail = [](std::string text) {
+        OptionsResult result;
+        result.message = std::move(text) + "\n(see --help)\n";
+        result.error = true;
+        return result;
+    };
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& name = args[i];
+        if (name == "--help" || name == "-h") return OptionsResult{std::nullopt, helpText(), false};
+        if (name == "--open-registration") {
+            options.openRegistration = true;
+            continue;
+        }
+        if (name == "--no-open-registration") {
+            options.openRegistration = false;
+            continue;
+        }
+        if (i + 1 >= args.size()) return fail("missing value after " + name);
+        const std::string& value = args[++i];
+        bool ok = true;
+        if (name == "--data") {
+            options.dataDir = value;
+            ok = !value.empty();
+        } else if (name == "--host") {
+            options.host = value;
+            ok = !value.empty();
+        } else if (name == "--game-port") {
+            ok = parseNumber<uint16_t>(value, options.gamePort, 0, 65535);
+        } else if (name == "--http-port") {
+            ok = parseNumber<uint16_t>(value, options.httpPort, 0, 65535);
+        } else if (name == "--bots-after") {
+            ok = parseNumber<int>(value, options.botsAfter, 0, 86400);
+        } else if (name == "--demo-tables") {
+            ok = parseNumber<int>(value, options.demoTables, 0, 500);
+        } else if (name == "--seed") {
+            uint64_t seed = 0;
+            ok = parseNumber<uint64_t>(value, seed, 0, std::numeric_limits<uint64_t>::max());
+            if (ok) options.seed = seed;
+        } else if (name == "--log-level") {
+            auto level = parseLogLevel(value);
+            ok = level.has_value();
+            if (ok) options.logLevel = *level;
+        } else {
+            return fail("unknown option " + name);
+        }
+        if (!ok) return fail("bad value for " + name + ": " + value);
+    }
+    if (options.dataDir.empty()) return fail("--data DIR is required");
+    return OptionsResult{options, {}, false};
+}
+
+}  // namespace quillor::server

@@ -1,0 +1,86 @@
+#include "server.h"
+
+#include <boost/asio/ip/address.hpp>
+#include <fstream>
+
+namespace quillor::server {
+
+namespace asio = boost::asio;
+namespace fs = std::filesystem;
+
+void prepareDataFolder(const fs::path& dataDir) {
+    fs::create_directories(dataDir);
+    fs::path images = dataDir / "imagedata";
+    fs::create_directories(images / "bg");
+    fs::create_directories(images / "head");
+    // Empty lists: clients find no new backgrounds or characters until the operator adds some.
+    if (!fs::exists(images / "bg.conf")) std::ofstream(images / "bg.conf");
+    if (!fs::exists(images / "head.csv"))
+        std::ofstream(images / "head.csv") << "file,voice,available,restricted,logins\n";
+}
+
+Server::Server(const ServerOptions& options, std::ostream& logStream)
+    : options_(options),
+      log_(logStream, options.logLevel),
+      signals_(io_, SIGINT, SIGTERM),
+      ticker_(io_) {
+    fs::path data = options.dataDir;
+    prepareDataFolder(data);
+    config_ = loadOrCreateConfig(data);
+    store_ = std::make_unique<Store>(data / "quillor.db");
+    hasher_ = std::make_unique<PasswordHasher>(io_.get_executor());
+    lobby_ = std::make_unique<Lobby>(config_, *store_, log_);
+    login_ =
+        std::make_unique<LoginService>(*store_, *hasher_, *lobby_, log_, options.openRegistration);
+    site_ = std::make_unique<AccountSite>(config_, *store_, *hasher_, data / "imagedata", log_);
+    auto address = asio::ip::make_address(options.host);
+    game_ = std::make_unique<GameServer>(io_, asio::ip::tcp::endpoint(address, options.gamePort),
+                                         *lobby_, *login_, log_);
+    http_ = std::make_unique<HttpService>(io_, asio::ip::tcp::endpoint(address, options.httpPort),
+                                          *site_, log_);
+    site_->setGamePort(game_->port());
+}
+
+Server::~Server() {
+    // Password work still in hand must finish before the store and the lobby go away.
+    if (hasher_) hasher_->join();
+}
+
+void Server::run() {
+    game_->start();
+    http_->start();
+    signals_.async_wait([this](boost::system::error_code ec, int signal) {
+        if (ec) return;
+        log_.info("signal ", signal, " received; stopping");
+        stop();
+    });
+    tick();
+    io_.run();
+    hasher_->join();
+    log_.info("stopped");
+}
+
+void Server::tick() {
+    ticker_.expires_after(std::chrono::seconds(1));
+    ticker_.async_wait([this](boost::system::error_code ec) {
+        if (ec || stopped_) return;
+        lobby_->tick();
+        game_->tick(Clock::now());
+        tick();
+    });
+}
+
+void Server::stop() {
+    if (stopped_) return;
+    stopped_ = true;
+    boost::system::error_code ignored;
+    signals_.cancel(ignored);
+    ticker_.cancel();
+    game_->stop();
+    http_->stop();
+    // Every database write happens inside a handler, so nothing is half-written; letting the
+    // loop end closes the store in the destructor.
+    asio::post(io_, [this] { io_.stop(); });
+}
+
+}  // namespace quillor::server

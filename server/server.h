@@ -1,0 +1,62 @@
+#pragma once
+
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/signal_set.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <filesystem>
+#include <memory>
+#include <ostream>
+
+#include "account_site.h"
+#include "config.h"
+#include "game_server.h"
+#include "http_service.h"
+#include "lobby.h"
+#include "log.h"
+#include "login.h"
+#include "options.h"
+#include "password.h"
+#include "store.h"
+
+namespace quillor::server {
+
+// Prepares the data folder: the folder itself, the image data lists and their picture folders.
+void prepareDataFolder(const std::filesystem::path& dataDir);
+
+// The whole server on one io_context and one thread.
+class Server {
+  public:
+    // Opens the data folder and binds both ports; throws std::runtime_error or a system_error.
+    Server(const ServerOptions& options, std::ostream& logStream);
+    ~Server();
+
+    uint16_t gamePort() const { return game_->port(); }
+    uint16_t httpPort() const { return http_->port(); }
+    Lobby& lobby() { return *lobby_; }
+    Store& store() { return *store_; }
+    boost::asio::io_context& io() { return io_; }
+
+    // Runs until SIGINT/SIGTERM or stop().
+    void run();
+    void stop();
+
+  private:
+    void tick();
+
+    ServerOptions options_;
+    Logger log_;
+    ServerConfig config_;
+    boost::asio::io_context io_;
+    std::unique_ptr<Store> store_;
+    std::unique_ptr<PasswordHasher> hasher_;
+    std::unique_ptr<Lobby> lobby_;
+    std::unique_ptr<LoginService> login_;
+    std::unique_ptr<AccountSite> site_;
+    std::unique_ptr<GameServer> game_;
+    std::unique_ptr<HttpService> http_;
+    boost::asio::signal_set signals_;
+    boost::asio::steady_timer ticker_;
+    bool stopped_ = false;
+};
+
+}  // namespace quillor::server

@@ -1,0 +1,277 @@
+#include "store.h"
+
+#include <sqlite3.h>
+
+#include <stdexcept>
+#include <vector>
+
+namespace quillor::server {
+
+namespace {
+
+// Each entry moves the schema one version up; never edit a shipped entry, append a new one.
+const char* const kMigrations[] = {
+    R"(CREATE TABLE users (
+           id INTEGER PRIMARY KEY AUTOINCREMENT,
+           login_id TEXT NOT NULL UNIQUE,
+           password_hash TEXT NOT NULL,
+           nickname TEXT NOT NULL UNIQUE,
+           email TEXT NOT NULL DEFAULT '',
+           points INTEGER NOT NULL DEFAULT 1500,
+           created_at INTEGER NOT NULL DEFAULT (strftime('%s','now')));
+       CREATE TABLE play_records (
+           user_id INTEGER PRIMARY KEY REFERENCES users(id) ON DELETE CASCADE,
+           played INTEGER NOT NULL DEFAULT 0,
+           first INTEGER NOT NULL DEFAULT 0,
+           second INTEGER NOT NULL DEFAULT 0,
+           third INTEGER NOT NULL DEFAULT 0,
+           fourth INTEGER NOT NULL DEFAULT 0,
+           hands INTEGER NOT NULL DEFAULT 0,
+           ron_wins INTEGER NOT NULL DEFAULT 0,
+           tsumo_wins INTEGER NOT NULL DEFAULT 0,
+           drawn_hands INTEGER NOT NULL DEFAULT 0,
+           chombo INTEGER NOT NULL DEFAULT 0,
+           other_penalty INTEGER NOT NULL DEFAULT 0,
+           deal_ins INTEGER NOT NULL DEFAULT 0,
+           riichi INTEGER NOT NULL DEFAULT 0,
+           best_streak INTEGER NOT NULL DEFAULT 0,
+           abandoned INTEGER NOT NULL DEFAULT 0,
+           position INTEGER NOT NULL DEFAULT 0,
+           total_score INTEGER NOT NULL DEFAULT 0,
+           yakuman_wins INTEGER NOT NULL DEFAULT 0,
+           hands_with_calls INTEGER NOT NULL DEFAULT 0,
+           current_streak INTEGER NOT NULL DEFAULT 0,
+           yakuman_by_number TEXT NOT NULL DEFAULT '0,0,0,0,0,0,0,0,0,0,0,0',
+           tsumo_after_riichi INTEGER NOT NULL DEFAULT 0,
+           ron_after_riichi INTEGER NOT NULL DEFAULT 0);)",
+};
+
+const char* const kRecordColumns =
+    "played, first, second, third, fourth, hands, ron_wins, tsumo_wins, drawn_hands, chombo, "
+    "other_penalty, deal_ins, riichi, best_streak, abandoned, position, total_score, "
+    "yakuman_wins, hands_with_calls, current_streak, yakuman_by_number, tsumo_after_riichi, "
+    "ron_after_riichi";
+
+std::vector<int64_t*> recordFields(PlayRecord& r) {
+    return {&r.played,       &r.places[0],  &r.places[1],   &r.places[2],      &r.places[3],
+            &r.hands,        &r.ronWins,    &r.tsumoWins,   &r.drawnHands,     &r.chombo,
+            &r.otherPenalty, &r.dealIns,    &r.riichi,      &r.bestStreak,     &r.abandoned,
+            &r.position,     &r.totalScore, &r.yakumanWins, &r.handsWithCalls, &r.currentStreak};
+}
+
+class Statement {
+  public:
+    Statement(sqlite3* db, const char* sql) : db_(db) {
+        if (sqlite3_prepare_v2(db, sql, -1, &stmt_, nullptr) != SQLITE_OK)
+            throw std::runtime_error(std::string("database: ") + sqlite3_errmsg(db));
+    }
+    ~Statement() { sqlite3_finalize(stmt_); }
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+
+    Statement& bind(int index, const std::string& text) {
+        sqlite3_bind_text(stmt_, index, text.data(), static_cast<int>(text.size()),
+                          SQLITE_TRANSIENT);
+        return *this;
+    }
+    Statement& bind(int index, int64_t value) {
+        sqlite3_bind_int64(stmt_, index, value);
+        return *this;
+    }
+    // True while a row is available.
+    bool step() {
+        int rc = sqlite3_step(stmt_);
+        if (rc == SQLITE_ROW) return true;
+        if (rc == SQLITE_DONE) return false;
+        lastError_ = rc;
+        if (rc == SQLITE_CONSTRAINT) return false;
+        throw std::runtime_error(std::string("database: ") + sqlite3_errmsg(db_));
+    }
+    int lastError() const { return lastError_; }
+    int64_t integer(int column) const { return sqlite3_column_int64(stmt_, column); }
+    std::string text(int column) const {
+        auto* p = sqlite3_column_text(stmt_, column);
+        return p ? std::string(reinterpret_cast<const char*>(p),
+                               static_cast<std::size_t>(sqlite3_column_bytes(stmt_, column)))
+                 : std::string();
+    }
+
+  private:
+    sqlite3* db_;
+    sqlite3_stmt* stmt_ = nullptr;
+    int lastError_ = 0;
+};
+
+std::optional<Account> readAccount(Statement& st) {
+    if (!st.step()) return std::nullopt;
+    Account a;
+    a.userId = static_cast<int32_t>(st.integer(0));
+    a.loginId = st.text(1);
+    a.passwordHash = st.text(2);
+    a.nickname = st.text(3);
+    a.email = st.text(4);
+    a.points = static_cast<int16_t>(st.integer(5));
+    return a;
+}
+
+constexpr const char* kAccountSelect =
+    "SELECT id, login_id, password_hash, nickname, email, points FROM users WHERE ";
+
+}  // namespace
+
+Store::Store(const std::filesystem::path& file) {
+    if (sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
+        SQLITE_OK) {
+        std::string why = db_ ? sqlite3_errmsg(db_) : "out of memory";
+        sqlite3_close(db_);
+        throw std::runtime_error("cannot open database " + file.string() + ": " + why);
+    }
+    sqlite3_busy_timeout(db_, 5000);
+    try {
+        exec("PRAGMA journal_mode=WAL");
+        exec("PRAGMA synchronous=NORMAL");
+        exec("PRAGMA foreign_keys=ON");
+        migrate();
+    } catch (...) {
+        sqlite3_close(db_);
+        throw;
+    }
+}
+
+Store::~Store() {
+    sqlite3_close(db_);
+}
+
+void Store::exec(const char* sql) {
+    char* error = nullptr;
+    if (sqlite3_exec(db_, sql, nullptr, nullptr, &error) != SQLITE_OK) {
+        std::string why = error ? error : "unknown error";
+        sqlite3_free(error);
+        throw std::runtime_error("database: " + why);
+    }
+}
+
+int Store::schemaVersion() const {
+    Statement st(db_, "PRAGMA user_version");
+    st.step();
+    return static_cast<int>(st.integer(0));
+}
+
+void Store::migrate() {
+    int current = schemaVersion();
+    int target = static_cast<int>(std::size(kMigrations));
+    if (current > target)
+        throw std::runtime_error("database schema " + std::to_string(current) +
+                                 " is newer than this program knows");
+    for (int version = current; version < target; ++version) {
+        exec("BEGIN IMMEDIATE");
+        try {
+            exec(kMigrations[version]);
+            exec(("PRAGMA user_version=" + std::to_string(version + 1)).c_str());
+            exec("COMMIT");
+        } catch (...) {
+            sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+            throw;
+        }
+    }
+}
+
+std::optional<Account> Store::findByLogin(const std::string& loginId) const {
+    Statement st(db_, (std::string(kAccountSelect) + "login_id = ?1").c_str());
+    st.bind(1, loginId);
+    return readAccount(st);
+}
+
+std::optional<Account> Store::findById(int32_t userId) const {
+    Statement st(db_, (std::string(kAccountSelect) + "id = ?1").c_str());
+    st.bind(1, int64_t{userId});
+    return readAccount(st);
+}
+
+std::optional<Account> Store::findByNickname(const std::string& nickname) const {
+    Statement st(db_, (std::string(kAccountSelect) + "nickname = ?1").c_str());
+    st.bind(1, nickname);
+    return readAccount(st);
+}
+
+CreateResult Store::createAccount(Account& account) {
+    if (findByLogin(account.loginId)) return CreateResult::loginTaken;
+    if (findByNickname(account.nickname)) return CreateResult::nicknameTaken;
+    Statement st(db_,
+                 "INSERT INTO users (login_id, password_hash, nickname, email, points) "
+                 "VALUES (?1, ?2, ?3, ?4, ?5)");
+    st.bind(1, account.loginId)
+        .bind(2, account.passwordHash)
+        .bind(3, account.nickname)
+        .bind(4, account.email)
+        .bind(5, int64_t{account.points});
+    st.step();
+    if (st.lastError() == SQLITE_CONSTRAINT) return CreateResult::loginTaken;
+    account.userId = static_cast<int32_t>(sqlite3_last_insert_rowid(db_));
+    return CreateResult::created;
+}
+
+bool Store::updateProfile(int32_t userId, const std::string& nickname, const std::string& email) {
+    Statement st(db_, "UPDATE users SET nickname = ?2, email = ?3 WHERE id = ?1");
+    st.bind(1, int64_t{userId}).bind(2, nickname).bind(3, email);
+    st.step();
+    return st.lastError() == 0 && sqlite3_changes(db_) == 1;
+}
+
+bool Store::updatePasswordHash(int32_t userId, const std::string& passwordHash) {
+    Statement st(db_, "UPDATE users SET password_hash = ?2 WHERE id = ?1");
+    st.bind(1, int64_t{userId}).bind(2, passwordHash);
+    st.step();
+    return sqlite3_changes(db_) == 1;
+}
+
+bool Store::setPoints(int32_t userId, int16_t points) {
+    Statement st(db_, "UPDATE users SET points = ?2 WHERE id = ?1");
+    st.bind(1, int64_t{userId}).bind(2, int64_t{points});
+    st.step();
+    return sqlite3_changes(db_) == 1;
+}
+
+PlayRecord Store::loadRecord(int32_t userId) const {
+    PlayRecord record;
+    Statement st(db_,
+                 (std::string("SELECT ") + kRecordColumns + " FROM play_records WHERE user_id = ?1")
+                     .c_str());
+    st.bind(1, int64_t{userId});
+    if (!st.step()) return record;
+    auto fields = recordFields(record);
+    for (std::size_t i = 0; i < fields.size(); ++i)
+        *fields[i] = st.integer(static_cast<int>(i));
+    std::string byNumber = st.text(20);
+    std::size_t pos = 0;
+    for (auto& count : record.yakumanByNumber) {
+        if (pos > byNumber.size()) break;
+        auto comma = byNumber.find(',', pos);
+        count = std::stoll(byNumber.substr(pos, comma - pos));
+        pos = comma == std::string::npos ? byNumber.size() + 1 : comma + 1;
+    }
+    record.tsumoAfterRiichi = st.integer(21);
+    record.ronAfterRiichi = st.integer(22);
+    return record;
+}
+
+void Store::saveRecord(int32_t userId, const PlayRecord& record) {
+    PlayRecord copy = record;
+    auto fields = recordFields(copy);
+    std::string byNumber;
+    for (std::size_t i = 0; i < record.yakumanByNumber.size(); ++i)
+        byNumber += (i ? "," : "") + std::to_string(record.yakumanByNumber[i]);
+    std::string sql = std::string("INSERT OR REPLACE INTO play_records (user_id, ") +
+                      kRecordColumns + ") VALUES (?1";
+    for (int i = 0; i < 23; ++i)
+        sql += ", ?" + std::to_string(i + 2);
+    sql += ")";
+    Statement st(db_, sql.c_str());
+    st.bind(1, int64_t{userId});
+    for (std::size_t i = 0; i < fields.size(); ++i)
+        st.bind(static_cast<int>(i) + 2, *fields[i]);
+    st.bind(22, byNumber).bind(23, copy.tsumoAfterRiichi).bind(24, copy.ronAfterRiichi);
+    st.step();
+}
+
+}  // namespace quillor::server
