@@ -4,7 +4,9 @@
 #include <charconv>
 #include <cstdio>
 
+#include "game/hand_facts.h"
 #include "game/table_view.h"
+#include "hand/call_options.h"
 #include "shell/session.h"
 
 namespace quillor {
@@ -90,7 +92,7 @@ void setMyWind(GameRecords& game) {
 
 void resetTableRecords(GameRecords& game) {
     game.blinkLastDiscard = false;
-    game.callOptions.fill(0);
+    game.callOptions.fill(false);
     game.hand = {};
     game.shownHand = {};
     game.reachPos.fill(0);
@@ -193,6 +195,7 @@ void buildAfterDiscardHand(GameRecords& game, int k) {
     if (k >= 0 && k < kHandSlots) result[k] = game.turn.seat == ownSeat(game) ? game.turn.tile : 0;
     packAndSort(result);
     game.afterDiscardHand = result;
+    storeTenpai(game, updateTenpai(PaiList(result.begin(), result.end())));
 }
 
 void promotePonToKan(GameRecords& game, int seat, int16_t tile) {

@@ -39,7 +39,7 @@ void addToHand(GameRecords& game, int seat, int16_t tile);
 // drawn tile itself was discarded.
 void takeDrawIntoHand(GameRecords& game);
 // The own hand as it will be after discarding slot k (13 = the drawn tile), packed and sorted,
-// into afterDiscardHand.
+// into afterDiscardHand; tenpaiFlag and tenpaiWaits follow from it.
 void buildAfterDiscardHand(GameRecords& game, int k);
 
 // An added kan: the seat's pon of the tile leaves the pon list (later pons move up), the kan keeps

@@ -163,7 +163,7 @@ struct GameRecords {
     int16_t watchOff = 0;
 
     // Filled by the hand analysis.
-    std::array<int16_t, 7> callOptions{};  // by button: 0 chi, 1 pon, 2 kan, 3 win
+    std::array<bool, 7> callOptions{};  // by button: 0 chi, 1 pon, 2 kan, 3 win
     std::array<int16_t, 3> chiOptions{};
     std::array<std::array<int16_t, 2>, 3> chiPair{};  // [variant][own tile]
     std::array<int16_t, 4> kanOptions{};              // concealed t, open t + 100, added t + 200

@@ -210,8 +210,12 @@ TEST(BuildAfterDiscardHand, ReplacesTheChosenSlot) {
 
     buildAfterDiscardHand(game, 13);
     EXPECT_EQ(game.afterDiscardHand, game.hand[1]);
+    EXPECT_EQ(game.tenpaiFlag, 1);  // waiting on either pair
+    EXPECT_EQ(game.tenpaiWaits, (Hand{31, 45}));
     buildAfterDiscardHand(game, 12);
     EXPECT_EQ(game.afterDiscardHand, (Hand{2, 3, 4, 5, 11, 12, 13, 21, 22, 23, 31, 31, 45}));
+    EXPECT_EQ(game.tenpaiFlag, 0);
+    EXPECT_EQ(game.tenpaiWaits, Hand{});
     // After a call the own player holds no drawn tile: the slot just empties.
     game.turn.seat = 0;
     buildAfterDiscardHand(game, 0);
