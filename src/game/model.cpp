@@ -235,6 +235,17 @@ void promotePonToKan(GameRecords& game, int seat, int16_t tile) {
     game.meldFrom[seat][kFromKan][k] = source;
 }
 
+void claimLastDiscard(GameRecords& game, int seat) {
+    if (!validSeat(seat)) return;
+    const int count = game.riverCount[seat];
+    if (count > 0 && count <= kRiverSlots) game.river[seat][count - 1] += kClaimedMark;
+}
+
+std::string remainingWallText(int wallDrawn) {
+    constexpr int kLiveWall = 70;
+    return "残り" + std::to_string(wallDrawn > kLiveWall ? 0 : kLiveWall - wallDrawn) + "枚";
+}
+
 bool isRejectedHead(std::string_view rejectHead, int32_t head) {
     char form[16];
     std::snprintf(form, sizeof form, "%02d", static_cast<int>(head));

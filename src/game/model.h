@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "game/records.h"
@@ -46,6 +47,12 @@ void buildAfterDiscardHand(GameRecords& game, int k);
 // the pon's source seat, and the pon's place in the call order moves to the end as kind 5; the
 // meld count stays.
 void promotePonToKan(GameRecords& game, int seat, int16_t tile);
+
+// A call took the seat's last discard: it keeps its place, marked, and the river its count.
+void claimLastDiscard(GameRecords& game, int seat);
+
+// The caption of the live wall: "残り" + the tiles left + "枚".
+std::string remainingWallText(int wallDrawn);
 
 // The two-digit form of a character number ("07") among the ";"-separated entries.
 bool isRejectedHead(std::string_view rejectHead, int32_t head);

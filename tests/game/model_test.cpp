@@ -256,6 +256,24 @@ TEST(PromotePonToKan, MovesThePonToTheKanList) {
     EXPECT_EQ(game.meldKind[seat], (std::array<int16_t, 4>{kMeldChi, kMeldKakan, kMeldKakan, 0}));
 }
 
+TEST(ClaimLastDiscard, MarksTheTileAndKeepsTheCount) {
+    GameRecords game;
+    game.river[1] = {31, 5, 7};
+    game.riverCount[1] = 3;
+    claimLastDiscard(game, 1);
+    EXPECT_EQ(game.river[1][2], 107);
+    EXPECT_EQ(game.river[1][1], 5);
+    EXPECT_EQ(game.riverCount[1], 3);
+    claimLastDiscard(game, 0);  // an empty river has nothing to take
+    EXPECT_EQ(game.river[0][0], 0);
+}
+
+TEST(RemainingWall, NeverBelowZero) {
+    EXPECT_EQ(remainingWallText(0), "残り70枚");
+    EXPECT_EQ(remainingWallText(70), "残り0枚");
+    EXPECT_EQ(remainingWallText(71), "残り0枚");
+}
+
 TEST(CharacterNumbers, NormalisedForThePicturesInstalled) {
     struct Case {
         int32_t head;
