@@ -21,13 +21,18 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string env(const char* name) {
-    const char* value = std::getenv(name);
-    return value ? value : "";
+std::string sourceDir() {
+    const char* value = std::getenv("QUILLOR_SOURCE_DIR");
+    return value && *value ? value : QUILLOR_SOURCE_DIR_DEFAULT;
+}
+
+std::string programDir() {
+    const char* value = std::getenv("QUILLOR_PROGRAM_DIR");
+    return value && *value ? value : QUILLOR_PROGRAM_DIR_DEFAULT;
 }
 
 Manifest shippedManifest() {
-    return readManifest(env("QUILLOR_SOURCE_DIR") + "/tools/assets/manifest.txt");
+    return readManifest(sourceDir() + "/tools/assets/manifest.txt");
 }
 
 std::string readFile(const fs::path& path) {
@@ -118,6 +123,26 @@ std::vector<std::string> unknownLiterals(const std::string& source,
     return unknown;
 }
 
+// The loudest sample of a 16-bit PCM wave file, 0 when it has no data chunk.
+int peakLevel(const std::string& wave) {
+    std::size_t at = 12;
+    while (at + 8 <= wave.size()) {
+        const auto size = std::size_t(std::uint8_t(wave[at + 4])) |
+                          std::size_t(std::uint8_t(wave[at + 5])) << 8 |
+                          std::size_t(std::uint8_t(wave[at + 6])) << 16 |
+                          std::size_t(std::uint8_t(wave[at + 7])) << 24;
+        if (wave.compare(at, 4, "data") == 0) {
+            int peak = 0;
+            for (std::size_t i = at + 8; i + 1 < std::min(wave.size(), at + 8 + size); i += 2)
+                peak = std::max(peak, std::abs(int(std::int16_t(std::uint8_t(wave[i]) |
+                                                                std::uint8_t(wave[i + 1]) << 8))));
+            return peak;
+        }
+        at += 8 + size + (size & 1);
+    }
+    return 0;
+}
+
 std::vector<std::string> pathsOf(const Manifest& manifest) {
     std::vector<std::string> paths;
     for (const auto& e : manifest.entries)
@@ -130,11 +155,11 @@ std::vector<std::string> pathsOf(const Manifest& manifest) {
 TEST(AssetManifest, EveryFileExistsAtItsSize) {
     const Manifest manifest = shippedManifest();
     ASSERT_TRUE(manifest.errors.empty()) << manifest.errors.front();
-    const fs::path programDir = env("QUILLOR_PROGRAM_DIR");
+    const fs::path program = programDir();
     int pictures = 0;
     for (const auto& entry : manifest.entries) {
         SCOPED_TRACE(entry.path);
-        const fs::path file = programDir / entry.path;
+        const fs::path file = program / entry.path;
         ASSERT_TRUE(fs::is_regular_file(file));
         if (entry.isPicture()) {
             int error = 0;
@@ -153,6 +178,8 @@ TEST(AssetManifest, EveryFileExistsAtItsSize) {
                 ASSERT_GT(bytes.size(), 44u);
                 EXPECT_EQ(bytes.substr(0, 4), "RIFF");
                 EXPECT_EQ(bytes.substr(8, 8), "WAVEfmt ");
+                // a voice that failed to speak would still be a valid, silent file
+                EXPECT_GT(peakLevel(bytes), 3000);
             } else {
                 EXPECT_EQ(bytes.substr(0, 4), "MThd");
             }
@@ -211,7 +238,7 @@ TEST(AssetManifest, HoldsEveryComputedPictureName) {
 
 TEST(AssetManifest, EveryPathLiteralOfTheClientIsListed) {
     const auto paths = pathsOf(shippedManifest());
-    const fs::path src = fs::path(env("QUILLOR_SOURCE_DIR")) / "src";
+    const fs::path src = fs::path(sourceDir()) / "src";
     int files = 0;
     for (const auto& item : fs::recursive_directory_iterator(src)) {
         const auto ext = item.path().extension();

@@ -102,7 +102,8 @@ QImage paintLabel(const Args& args, int width, int height) {
     prepare(p);
     const QRectF all(0, 0, width, height);
     if (style.startsWith("end_")) {
-        // the big announcement of how the hand ended: thick outlined lettering on a soft burst
+        // the big announcement of how the hand ended: lettering with a light and a dark outline,
+        // which reads on the cloth and on tiles alike
         static const std::map<QString, std::pair<QColor, QColor>> colours{
             {"end_ron", {{226, 30, 40}, {255, 230, 120}}},
             {"end_zimo", {{28, 92, 210}, {200, 236, 255}}},
@@ -112,18 +113,11 @@ QImage paintLabel(const Args& args, int width, int height) {
         const auto found = colours.find(style);
         if (found == colours.end()) badArgs("unknown end style: " + style.toStdString());
         const auto [ink, glow] = found->second;
-        QRadialGradient burst(all.center(), std::max(width, height) * 0.55);
-        burst.setColorAt(0, QColor(glow.red(), glow.green(), glow.blue(), 230));
-        burst.setColorAt(0.7, QColor(glow.red(), glow.green(), glow.blue(), 150));
-        burst.setColorAt(1, QColor(glow.red(), glow.green(), glow.blue(), 0));
-        p.setBrush(burst);
-        p.drawRoundedRect(all.adjusted(2, height * 0.06, -2, -height * 0.06), height * 0.4,
-                          height * 0.4);
         const QPainterPath path =
             fittedText(text, serifFont(),
                        all.adjusted(width * 0.08, height * 0.14, -width * 0.08, -height * 0.14));
-        drawText(p, path, Qt::white, QColor(20, 20, 20), height * 0.12);
-        drawText(p, path, ink, QColor(255, 255, 255), height * 0.05);
+        drawText(p, path, glow, QColor(20, 20, 20), height * 0.13);
+        drawText(p, path, ink, glow, height * 0.07);
         return image;
     }
     if (style == "room") {

@@ -133,7 +133,7 @@ void drawBamboos(QPainter& p, const QRectF& r, int n) {
         p.translate(c.x(), c.y() - r.height() * 0.05);
         for (int side : {-1, 1}) {
             p.save();
-            p.rotate(side * 38);
+            p.rotate(-side * 40);  // leaves reach upwards
             p.drawEllipse(QRectF(side > 0 ? 0 : -r.width() * 0.42, -r.height() * 0.07,
                                  r.width() * 0.42, r.height() * 0.14));
             p.restore();
@@ -188,7 +188,7 @@ void drawBamboos(QPainter& p, const QRectF& r, int n) {
                 for (int col = 0; col < 3; ++col)
                     spots.push_back({0.2 + col * 0.3, 0.17 + row * 0.33, col == 1 ? kRed : kGreen});
     }
-    const double w = n == 8 ? 0.15 : 0.17;
+    const double w = n == 8 ? 0.15 : n <= 6 ? 0.2 : 0.17;
     for (const auto& s : spots)
         drawStick(p, QPointF(r.left() + s.x * r.width(), r.top() + s.y * r.height()), w * r.width(),
                   h * r.height(), s.colour);
@@ -206,11 +206,11 @@ void drawKanji(QPainter& p, const QRectF& r, const QString& text, const QColor& 
 void paintFace(QPainter& p, const QRectF& r, int code) {
     const int suit = code / 10, number = code % 10;
     if (suit == 0 && number >= 1) {
-        const QRectF top(r.left(), r.top(), r.width(), r.height() * 0.42);
-        const QRectF bottom(r.left(), r.top() + r.height() * 0.44, r.width(), r.height() * 0.56);
+        const QRectF top(r.left(), r.top(), r.width(), r.height() * 0.45);
+        const QRectF bottom(r.left(), r.top() + r.height() * 0.45, r.width(), r.height() * 0.55);
         drawText(p,
                  fittedText(QString::fromUtf8(kNumerals[std::size_t(number - 1)]), serifFont(),
-                            top.adjusted(r.width() * 0.12, r.height() * 0.02, -r.width() * 0.12,
+                            top.adjusted(r.width() * 0.05, 0, -r.width() * 0.05,
                                          -r.height() * 0.02)),
                  kInk);
         drawText(p,
