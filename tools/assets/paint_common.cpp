@@ -100,7 +100,7 @@ QImage paintPicture(const ManifestEntry& entry) {
         {"tableicon", paintTableIcon}, {"plate", paintPlate},
         {"stick", paintStick},         {"cursor", paintCursor},
         {"reachmark", paintReachMark}, {"character", paintCharacter},
-        {"felt", paintFelt},
+        {"felt", paintFelt},           {"title", paintTitle},
     };
     const auto found = painters.find(entry.painter);
     if (found == painters.end()) badArgs("unknown painter: " + entry.painter);

@@ -53,5 +53,6 @@ QImage paintCursor(const Args& args, int width, int height);
 QImage paintReachMark(const Args& args, int width, int height);
 QImage paintCharacter(const Args& args, int width, int height);
 QImage paintFelt(const Args& args, int width, int height);
+QImage paintTitle(const Args& args, int width, int height);
 
 }  // namespace quillor::assets

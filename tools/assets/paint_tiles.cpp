@@ -208,11 +208,11 @@ void paintFace(QPainter& p, const QRectF& r, int code) {
     if (suit == 0 && number >= 1) {
         const QRectF top(r.left(), r.top(), r.width(), r.height() * 0.45);
         const QRectF bottom(r.left(), r.top() + r.height() * 0.45, r.width(), r.height() * 0.55);
-        drawText(p,
-                 fittedText(QString::fromUtf8(kNumerals[std::size_t(number - 1)]), serifFont(),
-                            top.adjusted(r.width() * 0.05, 0, -r.width() * 0.05,
-                                         -r.height() * 0.02)),
-                 kInk);
+        drawText(
+            p,
+            fittedText(QString::fromUtf8(kNumerals[std::size_t(number - 1)]), serifFont(),
+                       top.adjusted(r.width() * 0.05, 0, -r.width() * 0.05, -r.height() * 0.02)),
+            kInk);
         drawText(p,
                  fittedText(QStringLiteral("萬"), serifFont(),
                             bottom.adjusted(r.width() * 0.04, 0, -r.width() * 0.04, 0)),

@@ -59,42 +59,68 @@ int ladderPitch(const Style& s, int index) {
     return s.tonic + octave * 12 + s.scale[std::size_t(index - octave * n)];
 }
 
-// One phrase of `bars` bars: strong beats lean on chord tones, the rest walks the scale, and the
-// last note settles on the chord root.
+bool isChordTone(const Style& s, int bar, int pitch) {
+    for (int v = 0; v < 3; ++v)
+        if (((pitch - s.tonic - chordTone(s, bar, v)) % 12 + 12) % 12 == 0) return true;
+    return false;
+}
+
+// The chord tone of `bar` nearest to ladder position `from` (ties broken by the dice).
+int nearestChordTone(const Style& s, Dice& dice, int bar, int from) {
+    for (int d = 0; d <= 3; ++d) {
+        const int first = dice.chance(50) ? d : -d;
+        if (isChordTone(s, bar, ladderPitch(s, from + first))) return from + first;
+        if (isChordTone(s, bar, ladderPitch(s, from - first))) return from - first;
+    }
+    return from;
+}
+
+// One phrase of `bars` bars: strong beats land on chord tones, the notes between walk the scale
+// and drift back towards the middle of the range, and the phrase ends on the chord's root.
 std::vector<MidiNote> phrase(const Style& s, Dice& dice, int firstBar, int bars, int lift,
                              int velocity) {
+    const int low = ladderIndex(s, s.tonic - 3), high = ladderIndex(s, s.tonic + 17);
+    const int middle = ladderIndex(s, s.tonic + 7) + lift;
     std::vector<MidiNote> notes;
-    int position = ladderIndex(s, s.tonic + 12 + chordTone(s, firstBar, dice.below(3)) % 12) + lift;
+    int position = nearestChordTone(s, dice, firstBar, middle);
+    int repeats = 0;
     for (int b = 0; b < bars; ++b) {
         const int bar = firstBar + b;
         const auto& rhythm = s.rhythms[std::size_t(dice.below(int(s.rhythms.size())))];
         std::uint32_t at = std::uint32_t(bar) * 4 * kBeat;
         int eighth = 0;
         for (std::size_t k = 0; k < rhythm.size(); ++k) {
+            const int before = position;
             const bool last = b == bars - 1 && k == rhythm.size() - 1;
             if (last) {
-                position = ladderIndex(s, s.tonic + 12 + chordTone(s, bar, 0) % 12) + lift;
-            } else if (eighth % 4 == 0) {
-                position = ladderIndex(
-                    s, ladderPitch(s, position) + (dice.chance(50) ? 1 : -1) * dice.below(3));
-                const int target = chordTone(s, bar, dice.below(3));
-                // pull to the nearest chord tone of this bar
-                int best = position;
-                for (int d = -2; d <= 2; ++d)
-                    if ((ladderPitch(s, position + d) - s.tonic - target) % 12 == 0)
+                int best = position, bestDistance = 100;
+                for (int d = -4; d <= 4; ++d)
+                    if (((ladderPitch(s, position + d) - s.tonic - chordTone(s, bar, 0)) % 12 +
+                         12) % 12 ==
+                            0 &&
+                        std::abs(d) < bestDistance) {
                         best = position + d;
+                        bestDistance = std::abs(d);
+                    }
                 position = best;
             } else {
-                position +=
-                    dice.chance(70) ? (dice.chance(50) ? 1 : -1) : (dice.chance(50) ? 2 : -2);
+                const int towardMiddle = position > middle + 2 ? -1 : position < middle - 2 ? 1 : 0;
+                const int up = towardMiddle != 0 ? (dice.chance(75) ? towardMiddle : -towardMiddle)
+                                                 : (dice.chance(50) ? 1 : -1);
+                position += up * (dice.chance(75) ? 1 : 2);
+                if (eighth % 4 == 0) position = nearestChordTone(s, dice, bar, position);
             }
-            position =
-                std::clamp(position, ladderIndex(s, s.tonic + 2), ladderIndex(s, s.tonic + 24));
+            if (position > high) position = high - 1;
+            if (position < low) position = low + 1;
+            repeats = position == before ? repeats + 1 : 0;
+            if (repeats >= 2 && !last) {
+                position += position > middle ? -1 : 1;
+                repeats = 0;
+            }
             const std::uint32_t length = std::uint32_t(rhythm[k]) * kBeat / 2;
             const int accent = eighth % 4 == 0 ? 12 : 0;
-            if (rhythm[k] > 0)
-                notes.push_back({at, length - kBeat / 16, std::uint8_t(ladderPitch(s, position)),
-                                 std::uint8_t(velocity + accent - dice.below(8))});
+            notes.push_back({at, length - kBeat / 16, std::uint8_t(ladderPitch(s, position)),
+                             std::uint8_t(velocity + accent - dice.below(8))});
             at += length;
             eighth += rhythm[k];
         }
