@@ -11,7 +11,9 @@ std::string checkTiles(const PaiList& tiles, const char* what) {
     return {};
 }
 
-std::string checkMeld(const MeldSpec& m) {
+}  // namespace
+
+std::string checkMeldSpec(const MeldSpec& m) {
     PaiList t = m.tiles;
     sortPais(t);
     switch (m.kind) {
@@ -34,8 +36,6 @@ std::string checkMeld(const MeldSpec& m) {
     return {};
 }
 
-}  // namespace
-
 std::string checkWinSpec(const WinSpec& s) {
     std::string e;
     if (!(e = checkTiles(s.concealed, "concealed")).empty()) return e;
@@ -47,7 +47,7 @@ std::string checkWinSpec(const WinSpec& s) {
     ++count[s.winTile];
     for (const MeldSpec& m : s.melds) {
         if (!(e = checkTiles(m.tiles, "a meld")).empty()) return e;
-        if (!(e = checkMeld(m)).empty()) return e;
+        if (!(e = checkMeldSpec(m)).empty()) return e;
         for (int t : m.tiles)
             ++count[t];
     }

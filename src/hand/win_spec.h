@@ -43,6 +43,8 @@ struct WinSpec {
     std::array<int, 4> scores{25000, 25000, 25000, 25000};
 };
 
+// Empty when the meld's tiles and source are possible; otherwise the reason they are not.
+std::string checkMeldSpec(const MeldSpec& meld);
 // Empty when the description is a possible win; otherwise the reason it is not.
 std::string checkWinSpec(const WinSpec& spec);
 // Only for a spec that checkWinSpec accepts.

@@ -1,0 +1,110 @@
+// Runs the built quillor-hand on request lines and reads its answers.
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using nlohmann::json;
+
+std::string run(const std::string& args, const std::string& input) {
+    const auto dir = std::filesystem::temp_directory_path();
+    const auto in = dir / ("quillor-hand-in-" + std::to_string(::getpid()));
+    std::ofstream(in, std::ios::binary) << input;
+    const std::string cmd =
+        std::string("'") + QUILLOR_HAND_TOOL + "' " + args + " < '" + in.string() + "'";
+    std::string out;
+    if (FILE* p = ::popen(cmd.c_str(), "r")) {
+        char buf[4096];
+        size_t n;
+        while ((n = std::fread(buf, 1, sizeof buf, p)) > 0)
+            out.append(buf, n);
+        EXPECT_EQ(::pclose(p), 0) << cmd;
+    } else {
+        ADD_FAILURE() << "cannot run " << cmd;
+    }
+    std::filesystem::remove(in);
+    return out;
+}
+
+std::vector<json> answers(const std::string& input) {
+    std::vector<json> out;
+    std::istringstream lines(run("", input));
+    std::string line;
+    while (std::getline(lines, line))
+        out.push_back(json::parse(line));
+    return out;
+}
+
+TEST(HandTool, ScoresAWinAndGoesOnAfterGarbage) {
+    const std::string score =
+        R"({"mode":"score","concealed":[2,3,4,15,16,17,26,27,18,18],"winTile":28,)"
+        R"("melds":[{"kind":"chi","tiles":[23,24,25],"from":"left"}],"tsumo":false,)"
+        R"("ronFrom":"right","seatWind":1,"dora":[17],"honba":1,"sticks":1})";
+    const auto a =
+        answers(score + "\n" + "}{ not json \xff\n" + "\n" + R"({"mode":"judge","tiles":[45,45]})" +
+                "\n" + R"({"mode":"score","concealed":[1,2],"winTile":3})" + "\n" +
+                R"({"mode":"waits","concealed":[1,2,14,15,16,27,27,27,31,31,41,41,41]})");
+    ASSERT_EQ(a.size(), 6u);
+    const json& s = a[0];
+    EXPECT_EQ(s["valid"], true);
+    EXPECT_EQ(s["shape"], 1);
+    EXPECT_EQ(s["resultKind"], 0);
+    EXPECT_EQ(s["han"], 3);
+    EXPECT_EQ(s["fu"], 30);
+    EXPECT_EQ(s["dora"], 2);
+    EXPECT_EQ(s["label"], 255);
+    EXPECT_EQ(s["yaku"], json::parse(R"([{"index":26,"name":"断ヤオ九","han":1}])"));
+    EXPECT_EQ(s["ownYakuList"], json::parse("[26,102,255]"));
+    // The right-hand player pays 3900 plus one honba; the winner also takes the stick.
+    EXPECT_EQ(s["scoreChange"], json::parse("[4900,-3900,0,0]"));
+    EXPECT_EQ(s["score"], json::parse("[30200,20800,25000,25000]"));
+
+    EXPECT_TRUE(a[1].contains("error"));
+    EXPECT_NE(a[1]["error"].get<std::string>().find("JSON"), std::string::npos);
+    EXPECT_TRUE(a[2].contains("error"));  // an empty line is answered too
+    EXPECT_EQ(a[3], json::parse(R"({"shape":1,"readings":[{"runs":[],"triplets":[],"pair":45}]})"));
+    EXPECT_TRUE(a[4].contains("error"));
+    EXPECT_EQ(a[5], json::parse(R"({"waits":[3]})"));
+}
+
+TEST(HandTool, RefusedWinAndInvalidHands) {
+    const auto a = answers(
+        R"({"mode":"score","concealed":[1,2,3,14,15,16,22,23,24,9],"winTile":9,"ronFrom":"left",)"
+        R"("seatWind":1,"melds":[{"kind":"pon","tiles":[37,37,37],"from":"opposite"}]})"
+        "\n"
+        R"({"mode":"score","concealed":[1,1,1,1,2,3,4,5,6,7,8,9,9],"winTile":1,"tsumo":true})"
+        "\n"
+        R"({"mode":"score","concealed":[1,2,3],"winTile":4,"tsumo":true,)"
+        R"("melds":[{"kind":"chi","tiles":[5,6,8]},{"kind":"pon","tiles":[9,9,9]},)"
+        R"({"kind":"pon","tiles":[19,19,19]},{"kind":"pon","tiles":[29,29,29]}]})"
+        "\n"
+        R"({"mode":"guess"})"
+        "\n"
+        R"({"mode":"judge","tiles":"1 2 3"})");
+    ASSERT_EQ(a.size(), 5u);
+    EXPECT_EQ(a[0]["valid"], false);
+    EXPECT_EQ(a[0]["resultKind"], 2);
+    EXPECT_EQ(a[0]["yaku"], json::array());
+    EXPECT_EQ(a[0]["ownYakuList"], json::array());
+    EXPECT_EQ(a[0]["scoreChange"], json::parse("[-8000,2000,2000,4000]"));
+    for (size_t i = 1; i < a.size(); ++i)
+        EXPECT_TRUE(a[i].contains("error")) << a[i].dump();
+}
+
+TEST(HandTool, HelpDocumentsEveryMode) {
+    const std::string help = run("--help", "");
+    for (const char* word : {"judge", "waits", "score", "ronFrom", "scoreChange", "error"})
+        EXPECT_NE(help.find(word), std::string::npos) << word;
+}
+
+}  // namespace
