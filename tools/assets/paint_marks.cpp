@@ -4,6 +4,8 @@
 #include <QLinearGradient>
 #include <QRadialGradient>
 
+#include <cmath>
+
 namespace quillor::assets {
 
 QImage paintWind(const Args& args, int width, int height) {
@@ -45,31 +47,40 @@ QImage paintPointWindow(const Args& args, int width, int height) {
     QPainter p(&image);
     prepare(p);
     const QRectF all(0, 0, width, height);
-    const double pen = height * 0.06;
+    const double pen = width * 0.02;
     p.setBrush(QColor(16, 30, 46));
     p.setPen(QPen(QColor(200, 170, 90), pen));
-    p.drawRoundedRect(all.adjusted(pen, pen, -pen, -pen), height * 0.2, height * 0.2);
+    p.drawRoundedRect(all.adjusted(pen, pen, -pen, -pen), width * 0.12, width * 0.12);
     p.setPen(Qt::NoPen);
-    // a small compass at the left: four seats, the own seat at the bottom, East marked
-    const double s = height * 0.8;
-    const QRectF compass(height * 0.12, (height - s) / 2, s, s);
-    const QPointF c = compass.center();
-    p.setBrush(QColor(40, 62, 86));
-    p.drawEllipse(compass);
-    const QPointF seats[4] = {{c.x(), c.y() + s * 0.3},
-                              {c.x() + s * 0.3, c.y()},
-                              {c.x(), c.y() - s * 0.3},
-                              {c.x() - s * 0.3, c.y()}};
+    // The four places of the panel wind marks (own seat at the bottom, then right, across, left),
+    // as fractions of the picture: 600 x 600 twips with the marks' centres at these points.
+    const QPointF places[4] = {{0.5, 0.825}, {0.79, 0.5}, {0.5, 0.175}, {0.19, 0.5}};
+    const QPointF centre = all.center();
+    const QPointF towards(places[east - 1].x() * width, places[east - 1].y() * height);
     for (int i = 0; i < 4; ++i) {
-        p.setBrush(i == east - 1 ? QColor(206, 32, 38) : QColor(120, 140, 160));
-        const double r = i == east - 1 ? s * 0.17 : s * 0.07;
-        p.drawEllipse(seats[i], r, r);
+        const QPointF c(places[i].x() * width, places[i].y() * height);
+        p.setBrush(i == east - 1 ? QColor(120, 40, 40) : QColor(44, 66, 92));
+        p.setPen(QPen(QColor(200, 170, 90, 160), pen * 0.6));
+        p.drawRoundedRect(
+            QRectF(c.x() - width * 0.15, c.y() - height * 0.15, width * 0.3, height * 0.3),
+            width * 0.08, width * 0.08);
+        p.setPen(Qt::NoPen);
     }
-    const QPointF e = seats[east - 1];
+    // then a pointer from the middle to the East seat, "東" in the middle
+    const QPointF along =
+        (towards - centre) / std::hypot(towards.x() - centre.x(), towards.y() - centre.y());
+    const QPointF across(-along.y(), along.x());
+    const double r = width * 0.2;
+    QPolygonF pointer{centre + along * r * 1.05, centre + across * r * 0.35,
+                      centre - across * r * 0.35};
+    p.setBrush(QColor(206, 32, 38));
+    p.drawPolygon(pointer);
+    p.setBrush(QColor(40, 62, 86));
+    p.drawEllipse(centre, r * 0.5, r * 0.5);
     drawText(p,
              fittedText(QStringLiteral("東"), serifFont(),
-                        QRectF(e.x() - s * 0.12, e.y() - s * 0.12, s * 0.24, s * 0.24)),
-             Qt::white);
+                        QRectF(centre.x() - r * 0.32, centre.y() - r * 0.32, r * 0.64, r * 0.64)),
+             QColor(255, 226, 122));
     return image;
 }
 
