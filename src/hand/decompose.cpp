@@ -45,6 +45,56 @@ bool anyLeft(const Counts& c) {
     return false;
 }
 
+// Whether a pair of p can leave sets only as far as tile counts go: every suit must then hold a
+// multiple of three tiles, and each honour kind none or three.
+bool pairFits(const Counts& c, int p) {
+    for (int base = 1; base <= 21; base += 10) {
+        int n = 0;
+        for (int x = base; x < base + 9; ++x)
+            n += c[x];
+        if (p >= base && p < base + 9) n -= 2;
+        if (n % 3 != 0) return false;
+    }
+    for (int x = 31; x <= kPaiIndexMax; x += 2) {
+        const int n = c[x] - (x == p ? 2 : 0);
+        if (n != 0 && n != 3) return false;
+    }
+    return true;
+}
+
+// Whether the counts split into sets. At the lowest tile of a suit a triplet can always be
+// taken first (three equal runs are three triplets), and what remains there must start runs.
+bool allSets(const Counts& c) {
+    for (int base = 1; base <= 21; base += 10) {
+        std::array<int, 11> a{};
+        for (int i = 0; i < 9; ++i)
+            a[i] = c[base + i];
+        for (int i = 0; i < 9; ++i) {
+            int n = a[i];
+            if (n >= 3) n -= 3;
+            if (n == 0) continue;
+            if (a[i + 1] < n || a[i + 2] < n) return false;
+            a[i + 1] -= n;
+            a[i + 2] -= n;
+        }
+    }
+    for (int x = 31; x <= kPaiIndexMax; x += 2)
+        if (c[x] != 0 && c[x] != 3) return false;
+    return true;
+}
+
+bool anySetsReading(Counts& c, int total) {
+    if (total % 3 != 2) return false;
+    for (int p = 1; p <= kPaiIndexMax; ++p) {
+        if (c[p] < 2 || !pairFits(c, p)) continue;
+        c[p] -= 2;
+        const bool ok = allSets(c);
+        c[p] += 2;
+        if (ok) return true;
+    }
+    return false;
+}
+
 // Subsets of the triplet kinds T0..Tn-1 as bit masks, in the order they are tried.
 struct SubsetOrder {
     int size;
@@ -74,7 +124,7 @@ bool decomposeSets(Counts& c, int total, std::vector<Reading>* out) {
         return false;
     }
     for (int p = 1; p <= kPaiIndexMax; ++p) {
-        if (c[p] < 2) continue;
+        if (c[p] < 2 || !pairFits(c, p)) continue;
         c[p] -= 2;
         std::array<int, 4> kinds{};
         int n = 0;
@@ -125,7 +175,7 @@ bool isThirteenOrphans(const Counts& c, int total) {
 }
 
 int judgeCounts(Counts& c, int total, std::vector<Reading>* out) {
-    if (decomposeSets(c, total, out)) return kShapeSets;
+    if (out ? decomposeSets(c, total, out) : anySetsReading(c, total)) return kShapeSets;
     if (isSevenPairs(c, total)) return kShapeSevenPairs;
     if (isThirteenOrphans(c, total)) return kShapeThirteenOrphans;
     return kShapeNone;
@@ -161,7 +211,19 @@ PaiList findWaits(const PaiList& tiles) {
     Counts c;
     int total = 0;
     if (!toCounts(tiles, c, total) || total + 1 > kMaxTiles) return waits;
+    // Only a kind that is held, next to a held tile, or a terminal or honour (thirteen orphans)
+    // can complete the hand; the rest are skipped without changing the answer.
+    std::array<bool, kPaiIndexMax + 3> near{};
+    for (int x = 1; x <= kPaiIndexMax; ++x) {
+        if (!c[x]) continue;
+        for (int d = -2; d <= 2; ++d)
+            if (x + d >= 1) near[x + d] = true;
+    }
+    if (total == 13)
+        for (int t : yaochuList)
+            near[t] = true;
     for (int t : allKinds) {
+        if (!near[t]) continue;
         ++c[t];
         if (judgeCounts(c, total + 1, nullptr) != kShapeNone) waits.push_back(t);
         --c[t];

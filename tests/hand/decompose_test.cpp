@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
+#include <set>
+#include <tuple>
+
 namespace quillor {
 namespace {
 
@@ -110,12 +115,127 @@ TEST(FindWaits, EnumerationOrderAndFifthCopy) {
     // Thirteen-sided orphans wait, in enumeration order.
     EXPECT_EQ(findWaits({1, 9, 11, 19, 21, 29, 31, 33, 35, 37, 41, 43, 45}),
               (PaiList{1, 9, 11, 19, 21, 29, 31, 33, 35, 37, 41, 43, 45}));
+    // Thirteen orphans missing an isolated kind.
+    EXPECT_EQ(findWaits({9, 9, 11, 19, 21, 29, 31, 33, 35, 37, 41, 43, 45}), (PaiList{1}));
     // Seven pairs single wait.
     EXPECT_EQ(findWaits({1, 1, 3, 3, 5, 5, 7, 7, 9, 9, 11, 11, 13}), (PaiList{13}));
     // A fifth copy of a held kind still counts: 11111 234 reads as pair, triplet and run.
     EXPECT_EQ(findWaits({1, 1, 1, 1, 2, 3, 4}), (PaiList{1, 4}));
     EXPECT_TRUE(findWaits({1, 4, 7, 11, 14, 17, 21, 24, 27, 31, 33, 35, 37}).empty());
     EXPECT_EQ(findWaits({45}), (PaiList{45}));
+}
+
+// Brute force: every way to split the tiles into a pair and sets, by taking the lowest tile
+// as a triplet or as the start of a run, recursively.
+using Key = std::tuple<std::vector<int>, std::vector<int>, int>;
+
+void splitSets(std::array<int, 48>& c, std::vector<int>& runs, std::vector<int>& sets, int pair,
+               std::set<Key>& out) {
+    int x = 1;
+    while (x <= 45 && c[x] == 0)
+        ++x;
+    if (x > 45) {
+        out.insert({runs, sets, pair});  // both ascending by construction
+        return;
+    }
+    if (c[x] >= 3) {
+        c[x] -= 3;
+        sets.push_back(x);
+        splitSets(c, runs, sets, pair, out);
+        sets.pop_back();
+        c[x] += 3;
+    }
+    if (x < 30 && c[x + 1] && c[x + 2]) {
+        --c[x], --c[x + 1], --c[x + 2];
+        runs.push_back(x);
+        splitSets(c, runs, sets, pair, out);
+        runs.pop_back();
+        ++c[x], ++c[x + 1], ++c[x + 2];
+    }
+}
+
+std::set<Key> allReadings(const PaiList& tiles) {
+    std::array<int, 48> c{};
+    for (int t : tiles)
+        ++c[t];
+    std::set<Key> out;
+    for (int p = 1; p <= 45; ++p) {
+        if (c[p] < 2) continue;
+        c[p] -= 2;
+        std::vector<int> runs, sets;
+        splitSets(c, runs, sets, p, out);
+        c[p] += 2;
+    }
+    return out;
+}
+
+bool referenceComplete(const PaiList& tiles) {
+    if (!allReadings(tiles).empty()) return true;
+    if (tiles.size() != 14) return false;
+    std::array<int, 48> c{};
+    for (int t : tiles)
+        ++c[t];
+    int pairs = 0;
+    for (int x = 1; x <= 45; ++x)
+        pairs += c[x] == 2;
+    if (pairs == 7) return true;
+    for (int t : yaochuList)
+        if (c[t] == 0) return false;
+    return std::all_of(tiles.begin(), tiles.end(), isYaochu);
+}
+
+PaiList randomHand(std::mt19937& rng, int size, bool shaped) {
+    std::array<int, 48> left{};
+    for (int t : allKinds)
+        left[t] = 4;
+    PaiList t;
+    auto take = [&](int k, int n) {
+        if (k > 45 || left[k] < n) return false;
+        left[k] -= n;
+        t.insert(t.end(), n, k);
+        return true;
+    };
+    while (shaped && static_cast<int>(t.size()) + 3 <= size - 2) {
+        const int k = allKinds[rng() % 34];
+        if (rng() % 3 == 0) {
+            take(k, 3);
+        } else if (k < 28 && left[k] && left[k + 1] && left[k + 2] && k % 10 <= 7) {
+            take(k, 1), take(k + 1, 1), take(k + 2, 1);
+        }
+    }
+    while (static_cast<int>(t.size()) < size)
+        take(allKinds[rng() % 34], 1 + (rng() % 4 == 0));
+    t.resize(size);
+    return sortPais(t);
+}
+
+TEST(JudgeHand, AgreesWithBruteForceOnRandomHands) {
+    std::mt19937 rng(7);
+    int complete = 0;
+    for (int i = 0; i < 20000; ++i) {
+        const int size = std::array<int, 5>{2, 5, 8, 11, 14}[rng() % 5];
+        const PaiList tiles = randomHand(rng, size, i % 4 != 0);
+        const HandJudgement j = judgeHand(tiles);
+        ASSERT_EQ(j.complete(), referenceComplete(tiles)) << ::testing::PrintToString(tiles);
+        ASSERT_EQ(isCompleteHand(tiles), j.complete()) << ::testing::PrintToString(tiles);
+        complete += j.complete();
+        std::set<Key> got;
+        for (const Reading& r : j.decompList)
+            got.insert({std::vector<int>(r.runs.begin(), r.runs.begin() + r.runCount),
+                        std::vector<int>(r.triplets.begin(), r.triplets.begin() + r.tripletCount),
+                        r.pair});
+        EXPECT_EQ(got.size(), j.decompList.size()) << "duplicate reading";
+        if (j.handShape == kShapeSets) {
+            ASSERT_EQ(got, allReadings(tiles));
+        }
+        // Waits of the hand without its last tile, against trying every kind by brute force.
+        const PaiList shorter(tiles.begin(), tiles.end() - 1);
+        PaiList expected;
+        for (int t : allKinds)
+            if (referenceComplete(insertPai(shorter, t))) expected.push_back(t);
+        ASSERT_EQ(findWaits(shorter), expected) << ::testing::PrintToString(shorter);
+    }
+    EXPECT_GT(complete, 2000);  // the generator must give the comparison real work
 }
 
 TEST(Decomposition, ColumnsAndOpenMelds) {

@@ -1,0 +1,20 @@
+#pragma once
+// Seeded corpora of generated hands, the same on every run.
+
+#include <vector>
+
+#include "hand/call_options.h"
+#include "hand/yaku.h"
+
+namespace quillor::bench {
+
+// Complete 14-tile concealed hands, ascending.
+std::vector<PaiList> completeHands(int count, unsigned seed);
+// 13-tile hands, ascending: half one tile short of a complete hand, half random draws.
+std::vector<PaiList> thirteenTileHands(int count, unsigned seed);
+// Call checks on another player's discard (ownTurn false) or on an own draw.
+std::vector<CallContext> callContexts(int count, unsigned seed, bool ownTurn);
+// Complete hands with 0-3 melds, dora, by ron or tsumo, as the scoring reads them.
+std::vector<WinContext> winContexts(int count, unsigned seed);
+
+}  // namespace quillor::bench

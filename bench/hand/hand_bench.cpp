@@ -1,0 +1,59 @@
+// Throughput of the hot hand-analysis paths on fixed corpora of generated hands.
+
+#include <benchmark/benchmark.h>
+
+#include "corpus.h"
+#include "hand/call_options.h"
+#include "hand/decompose.h"
+#include "hand/scoring.h"
+
+namespace quillor::bench {
+namespace {
+
+constexpr int kCorpus = 10000;
+
+template <typename T, typename F>
+void runOver(benchmark::State& state, const std::vector<T>& corpus, F f) {
+    size_t i = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(f(corpus[i]));
+        if (++i == corpus.size()) i = 0;
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
+void BM_judgeHand(benchmark::State& state) {
+    static const auto corpus = completeHands(kCorpus, 1);
+    runOver(state, corpus, [](const PaiList& t) { return judgeHand(t).decompList.size(); });
+}
+BENCHMARK(BM_judgeHand);
+
+void BM_findWaits(benchmark::State& state) {
+    static const auto corpus = thirteenTileHands(kCorpus, 2);
+    runOver(state, corpus, [](const PaiList& t) { return findWaits(t).size(); });
+}
+BENCHMARK(BM_findWaits);
+
+void BM_findCallOptionsAfterDiscard(benchmark::State& state) {
+    static const auto corpus = callContexts(kCorpus, 3, false);
+    runOver(state, corpus,
+            [](const CallContext& c) { return findCallOptions(c).callOptions[kOptionWin]; });
+}
+BENCHMARK(BM_findCallOptionsAfterDiscard);
+
+void BM_findCallOptionsAfterDraw(benchmark::State& state) {
+    static const auto corpus = callContexts(kCorpus, 4, true);
+    runOver(state, corpus, [](const CallContext& c) { return findCallOptions(c).kanOptionCount; });
+}
+BENCHMARK(BM_findCallOptionsAfterDraw);
+
+void BM_evaluateWin(benchmark::State& state) {
+    static const auto corpus = winContexts(kCorpus, 5);
+    runOver(state, corpus, [](const WinContext& c) { return evaluateWin(c).scoreChange[0]; });
+}
+BENCHMARK(BM_evaluateWin);
+
+}  // namespace
+}  // namespace quillor::bench
+
+BENCHMARK_MAIN();
