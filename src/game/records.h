@@ -11,7 +11,8 @@ namespace quillor {
 // player), 1 Right, 2 Top, 3 Left. Per-seat tables are indexed [seat][slot].
 constexpr int kSeats = 4;
 constexpr int kHandSlots = 13;
-constexpr int kRiverSlots = 21;
+// More than any hand can produce: a river is never full.
+constexpr int kRiverSlots = 40;
 constexpr int kMeldSlots = 4;
 constexpr int kAfterReachSlots = 76;
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -311,13 +312,16 @@ TEST(TableSnapshot, ListsTheRecordsCannotHoldAreBrokenMessages) {
         const char* what;
         std::string seat0;
     };
-    std::string longRiver = "16";
-    for (int i = 0; i < 22; ++i)
+    // One more than the river holds, as a hex byte.
+    char overLong[3];
+    std::snprintf(overLong, sizeof overLong, "%02X", kRiverSlots + 1);
+    std::string longRiver = overLong;
+    for (int i = 0; i <= kRiverSlots; ++i)
         longRiver += " 01";
     const Case cases[] = {
-        {"river of 22", longRiver + " 00 00 00"},
+        {"river too long", longRiver + " 00 00 00"},
         {"claimed position 0", "01 01  01 00  00 00"},
-        {"claimed position 22", "01 01  01 16  00 00"},
+        {"claimed position beyond the river", std::string("01 01  01 ") + overLong + "  00 00"},
         {"five melds", "00 00  05 01 01 02 01 01 02 01 01 02 01 01 02 01 01 02  00"},
         {"pon from seat 4", "00 00  01 02 1F 04  00"},
         {"fourteen hand tiles", "00 00 00  0E 01 01 01 01 01 01 01 01 01 01 01 01 01 01"},
