@@ -17,6 +17,12 @@
 
 using namespace quillor::assets;
 
+// fontconfig keeps a few allocations until exit on purpose; sanitizer builds should not call that
+// ours.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libfontconfig\n";
+}
+
 namespace {
 
 // Fonts need a running application; the offscreen platform needs no display.

@@ -54,9 +54,10 @@ QString makeSound(const ManifestEntry& entry, const QString& target, const QStri
     if (kind == "voice") {
         const QString temporary = target + ".part.wav";
         QString error = speak(espeak, arg(0), arg(1), temporary);
-        if (error.isEmpty() && !(QFile::remove(target) || !QFile::exists(target)))
-            error = "cannot replace " + target;
-        if (error.isEmpty() && !QFile::rename(temporary, target)) error = "cannot write " + target;
+        if (error.isEmpty()) {
+            QFile::remove(target);
+            if (!QFile::rename(temporary, target)) error = "cannot write " + target;
+        }
         QFile::remove(temporary);
         return error;
     }
