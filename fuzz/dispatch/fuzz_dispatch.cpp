@@ -1,25 +1,29 @@
-// Feeds arbitrary bytes to the dispatcher with fresh records. The handlers run the table model's
-// procedures on whatever the decoders stored, so the records a hostile server can produce are
-// exercised beyond decoding. The first byte picks how the input is cut into arrivals.
+// Feeds arbitrary bytes to the dispatcher with fresh records. Game messages go to the real table
+// handlers behind recording seams, so whatever a hostile server can make the decoders store is
+// also applied to the model, drawn and answered. The first byte picks how the input is cut into
+// arrivals and how many installed characters there are; after each arrival both table timers tick.
 
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <string>
 
-#include "game/model.h"
+#include "game/table.h"
 #include "protocol/decode.h"
 #include "protocol/dispatch.h"
+#include "protocol/send.h"
 #include "shell/client.h"
+#include "support/recording_platform.h"
+#include "support/recording_table_view.h"
+#include "support/recording_transport.h"
 
 namespace {
 
 using namespace quillor;
 
-class ModelHandlers : public SessionHandlers, public GameHandlers {
+class QuietSession : public SessionHandlers {
   public:
-    explicit ModelHandlers(Client& client) : client_(client) {}
-
     void onWelcome(uint8_t, uint8_t) override {}
     void onLoginReply(uint8_t) override {}
     void onServerQuit() override {}
@@ -29,51 +33,13 @@ class ModelHandlers : public SessionHandlers, public GameHandlers {
     void onRoomStateReply() override {}
     void onChatDelivery() override {}
     void onRecordReply(const std::string&) override {}
+};
 
-    void onResetTable() override {}
-    void onDiscard() override {
-        GameRecords& g = client_.game;
-        g.turn.tile = g.gameEvent.tile;
-        g.turn.seat = static_cast<int16_t>(seatOfUser(g, g.gameEvent.userId) - 1);
-        takeDrawIntoHand(g);
-        buildAfterDiscardHand(g, g.turnSeq % 14);
-    }
-    void onChi() override { removeFromHand(client_.game, actor(), client_.game.gameEvent.tile); }
-    void onPon() override { addToHand(client_.game, actor(), client_.game.gameEvent.tile); }
-    void onKan() override { promotePonToKan(client_.game, actor(), client_.game.gameEvent.tile); }
-    void onRoundResult() override {}
-    void onNextGameNotice() override {}
-    void onWatchSettingNotice() override {}
-    void onDraw() override {
-        GameRecords& g = client_.game;
-        g.turn.tile = g.turn.drawTile = g.gameEvent.tile;
-        g.turn.seat = actor();
-    }
-    void onGameStart() override { seatTable(client_.game.dealerSeat); }
-    void onPointsNotice() override {}
-    void onTableSnapshot() override {
-        GameRecords& g = client_.game;
-        int dealer = 0;
-        while (dealer < kSeats - 1 && g.seatWindNo[dealer] != 0)
-            ++dealer;
-        seatTable(dealer);
-    }
-
-  private:
-    int16_t actor() const {
-        return static_cast<int16_t>(seatOfUser(client_.game, client_.game.gameEvent.userId) - 1);
-    }
-    void seatTable(int dealer) {
-        GameRecords& g = client_.game;
-        mapSeats(g, client_.session);
-        initHandHidden(g);
-        setSeatWinds(g, dealer);
-        setMyWind(g);
-        sortHands(g);
-        buildAfterDiscardHand(g, kHandSlots);
-    }
-
-    Client& client_;
+class QuietLobby : public ReservationLobby {
+  public:
+    int16_t intSelectlevel() const override { return 0; }
+    void enableTableList() override {}
+    void setBookFail(bool) override {}
 };
 
 }  // namespace
@@ -84,8 +50,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     client.session.characterCount = static_cast<int16_t>(data[0] % 40);
     client.session.rejectHead = ";07;12";
     client.session.currentUser.userId = "11";
-    ModelHandlers handlers(client);
-    MessageDecoder decoder(client, handlers, handlers);
+    testing::RecordingPlatform platform;
+    testing::RecordingTableView view;
+    testing::RecordingTransport transport;
+    transport.currentState = Transport::State::Connected;
+    QuietLobby lobby;
+    MessageSender sender(client.session, client.game, transport, platform, lobby);
+    GameTable table(client, view, platform, sender, transport);
+    QuietSession session;
+    MessageDecoder decoder(client, session, table);
     Dispatcher dispatcher(client.session, decoder);
 
     const std::size_t chunk = data[0] < 128 ? size : 1 + data[0] % 32;
@@ -94,6 +67,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
         const std::size_t n = std::min(chunk, rest.size());
         dispatcher.dispatchMessage(rest.first(n));
         rest = rest.subspan(n);
+        table.expireTick();
+        table.selectTick();
     }
     return 0;
 }
