@@ -168,7 +168,7 @@ struct TableBench {
         int kind = 0;
         int winTile = 0;
         int gameOver = 0;
-        Tiles yaku;
+        Tiles yaku = {};
         int han = 0;
         int fu = 0;
         std::array<int32_t, 4> change{};
