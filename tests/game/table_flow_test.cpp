@@ -1,0 +1,213 @@
+// Round flow across hands, watching a table, and the table's switches.
+#include <gtest/gtest.h>
+
+#include "game/table_bench.h"
+
+namespace quillor {
+namespace {
+
+using testing::Notice;
+using testing::TableBench;
+using testing::Tiles;
+
+const Tiles kOthers = {5, 5, 6, 6, 7, 7, 8, 8, 9, 9, 17, 17, 18};
+
+TEST(RoundFlow, SouthBeginsWhenTheDealerIsBackAtSeatZeroWithoutHonba) {
+    struct Case {
+        const char* what;
+        std::vector<std::pair<int, int>> hands;  // dealer, honba
+        int roundWind;
+    };
+    const Case cases[] = {
+        {"fifth hand, dealer back", {{0, 0}, {1, 0}, {2, 0}, {3, 0}, {0, 0}}, 1},
+        {"and it stays south", {{0, 0}, {1, 0}, {2, 0}, {3, 0}, {0, 0}, {1, 0}}, 1},
+        {"a repeat of the first dealer", {{0, 0}, {1, 0}, {2, 0}, {3, 0}, {0, 1}}, 0},
+        {"the dealer never moved", {{0, 0}, {0, 1}, {0, 2}, {0, 3}, {0, 0}}, 0},
+        {"fourth hand", {{0, 0}, {1, 0}, {2, 0}, {0, 0}}, 0},
+    };
+    for (const Case& c : cases) {
+        TableBench t(103);
+        for (const auto& [dealer, honba] : c.hands)
+            t.gameStart({kOthers, kOthers, kOthers, kOthers}, dealer, 31, honba);
+        EXPECT_EQ(t.game().roundWind, c.roundWind) << c.what;
+        EXPECT_EQ(t.game().handNo, static_cast<int>(c.hands.size())) << c.what;
+    }
+}
+
+TEST(RoundFlow, FirstDealerMarkOnlyOnTheFirstHand) {
+    TableBench t(103);
+    t.gameStart({kOthers, kOthers, kOthers, kOthers}, 0, 31);
+    t.gameStart({kOthers, kOthers, kOthers, kOthers}, 1, 31);
+    EXPECT_EQ(t.view.count("drawFirstDealerMark"), 1);
+    EXPECT_EQ(t.view.count("appendTableChatNotice:ゲーム始めまーす！"),
+              1);  // the window's first load
+}
+
+// A table seen from outside: seat 1 is in riichi, seat 2 is on turn holding a drawn 5.
+Notice snapshot(int firstDraw) {
+    Notice n(kTableSnapshot);
+    n.i16(7).i32(1).i32(1).b(0).b(0).b(41);
+    n.i32(103).b(firstDraw).b(20).b(0);
+    for (int seat = 0; seat < 4; ++seat) {
+        n.i32(101 + seat).text("p" + std::to_string(101 + seat), 16).i16(1500).i32(2).i32(25000);
+        n.b(seat == 2 ? 0 : 1);       // face down except seat 2
+        n.b(seat == 1 ? 2 : 0);       // seat 1's riichi tile is its second discard
+        n.b((seat + 4 - 1) % 4);      // seat 1 deals
+        n.b(2).bytes({19, 29}).b(0);  // two discards, none claimed
+        n.b(0);                       // no melds
+        n.b(13).bytes({1, 2, 3, 4, 5, 6, 7, 8, 9, 11, 12, 13, 14});
+    }
+    return n;
+}
+
+TEST(Watching, SnapshotWithARiichiPlaysTheRiichiTuneAndReplaysTheHeldTile) {
+    TableBench t(999);
+    Notice n = snapshot(5);
+    t.feed(n);
+    const GameRecords& g = t.game();
+    EXPECT_EQ(g.tableState, 4);
+    EXPECT_EQ(g.tableMode, 2);
+    EXPECT_EQ(g.mySeatNo, 1);
+    EXPECT_EQ(g.dealerSeat, 1);
+    EXPECT_EQ(g.seatWind, (std::array<int16_t, 4>{4, 1, 2, 3}));
+    EXPECT_TRUE(g.inReach[1]);
+    EXPECT_EQ(t.platform.tunes, std::vector<std::string>{"sound/bg/after.MID"});
+    EXPECT_EQ(g.turn.seat, 2);
+    EXPECT_EQ(g.turn.drawTile, 5);
+    EXPECT_TRUE(t.view.called("drawDrawnTile"));
+    EXPECT_TRUE(t.view.named("showActionButton").empty());
+    EXPECT_TRUE(t.view.named("showCursor").empty());
+    EXPECT_TRUE(t.sent().empty());  // a watcher reports no hand
+}
+
+TEST(Watching, SnapshotWithoutAHeldTileReplaysNoDraw) {
+    TableBench t(999);
+    Notice n = snapshot(0);
+    t.feed(n);
+    EXPECT_FALSE(t.view.called("drawDrawnTile"));
+    EXPECT_EQ(t.game().turn.drawTile, 0);
+}
+
+TEST(Watching, WatchSettingNoticeTurnsAHandAndF3StopsWatching) {
+    TableBench t(999);
+    Notice n = snapshot(5);
+    t.feed(n);
+    t.view.calls.clear();
+    t.tableNotice(kWatchSettingNotice, 3, {0});
+    EXPECT_EQ(t.game().handHidden[3], 0);
+    EXPECT_EQ(t.game().shownHand[3][0], 100);
+    EXPECT_EQ(t.view.named("drawHand"),
+              (std::vector<std::string>{"drawHand:0", "drawHand:1", "drawHand:2", "drawHand:3"}));
+    // The switches that speak to the server are not a watcher's.
+    t.table.formKeyUp(TableKey::F2);
+    t.table.formKeyUp(TableKey::F11);
+    EXPECT_TRUE(t.sent().empty());
+
+    t.table.formKeyUp(TableKey::F3);
+    EXPECT_EQ(t.sentTypes(), (std::vector<int>{kStopWatchRequest, kRoomStateRequest}));
+    EXPECT_TRUE(t.view.called("showLobby"));
+    EXPECT_EQ(t.game().tableState, 4);  // until the lobby reserves again
+}
+
+TEST(Watching, AGameStartWithTheOwnUserMakesAPlayer) {
+    TableBench t(102);
+    t.client.game.tableState = 4;
+    t.gameStart({kOthers, kOthers, kOthers, kOthers}, 2, 31);
+    t.gameStart({kOthers, kOthers, kOthers, kOthers}, 3, 31);
+    EXPECT_EQ(t.game().tableState, 1);
+    EXPECT_EQ(t.game().handNo, 2);
+    EXPECT_TRUE(t.view.called("clearTableChat"));
+}
+
+TEST(Options, CallsSwitchSendsOnlyChanges) {
+    TableBench t;
+    t.gameStart({kOthers, kOthers, kOthers, kOthers}, 1, 31);
+    t.sent();
+    t.table.imgMinStatusClick(0);  // already allowed
+    EXPECT_TRUE(t.sent().empty());
+    t.table.formKeyUp(TableKey::F2);
+    auto sent = t.sent();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].type, kNakiSettingRequest);
+    EXPECT_EQ(sent[0].at(6), 1);
+    EXPECT_EQ(t.view.named("setOptionPictures").back(),
+              "setOptionPictures:0,image/newImg/game/naki_off_ari.gif,image/newImg/game/"
+              "naki_on_nashi.gif");
+    t.table.imgMinStatusClick(1);
+    EXPECT_TRUE(t.sent().empty());
+    t.table.formKeyUp(TableKey::F2);
+    sent = t.sent();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].at(6), 0);
+    EXPECT_EQ(t.game().tableOptions[1], 0);
+}
+
+TEST(Options, WatchersSwitchAndItsResetOnLeaving) {
+    TableBench t;
+    t.gameStart({kOthers, kOthers, kOthers, kOthers}, 1, 31);
+    t.sent();
+    t.table.formKeyUp(TableKey::F11);
+    auto sent = t.sent();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].type, kWatchSettingRequest);
+    EXPECT_EQ(sent[0].at(6), 1);
+    t.table.imgSeeStatusClick(1);
+    EXPECT_TRUE(t.sent().empty());
+    t.table.leaveTable();
+    EXPECT_EQ(t.game().watchOff, 0);
+    EXPECT_EQ(t.game().tableOptions[2], 0);
+    EXPECT_EQ(t.view.named("setOptionPictures").back(),
+              "setOptionPictures:0,image/newImg/game/naki_on_ari.gif,image/newImg/game/"
+              "naki_off_nashi.gif");
+}
+
+TEST(Options, MusicSwitchSilencesAndResumesTheRightTune) {
+    TableBench t;
+    t.gameStart({kOthers, kOthers, kOthers, kOthers}, 1, 31);
+    t.draw(1, 19);
+    t.discard(1, 19, 1);  // a riichi on the table
+    t.platform.tunes.clear();
+    t.table.formKeyUp(TableKey::F12);
+    EXPECT_EQ(t.platform.tunes, std::vector<std::string>{""});
+    EXPECT_EQ(t.game().tableOptions[3], 1);
+    // Music off keeps the table's own requests silent.
+    t.draw(2, 19);
+    t.discard(2, 19, 1);
+    t.view.musicDone = true;
+    t.table.expireTick();
+    EXPECT_EQ(t.platform.tunes.size(), 1u);
+    t.table.imgBeepStatusClick(1);
+    EXPECT_EQ(t.platform.tunes.size(), 1u);
+    t.table.formKeyUp(TableKey::F12);
+    EXPECT_EQ(t.platform.tunes.back(), "sound/bg/after.MID");
+    EXPECT_TRUE(t.sent().size() == 1);  // the HandReport only
+    // With music on, a finished tune starts again.
+    t.table.expireTick();
+    EXPECT_EQ(t.platform.tunes.size(), 3u);
+}
+
+TEST(Options, F3InTheResultStateTogglesTheResultWindow) {
+    struct Case {
+        int kind;
+        const char* shown;
+    };
+    for (const Case c : {Case{1, "showLargeResult"}, Case{3, "showSmallResult:流局"}}) {
+        TableBench t;
+        t.gameStart({kOthers, kOthers, kOthers, kOthers}, 1, 31);
+        t.roundResult(
+            {.winnerSeat = 0, .kind = c.kind, .yaku = {38, 255}, .change = {1, -1, 0, 0}});
+        t.expireTicks(4);
+        t.view.calls.clear();
+        t.table.formKeyUp(TableKey::F3);
+        EXPECT_EQ(t.game().tableOptions[0], 1);
+        EXPECT_TRUE(t.view.called("hideResultWindows"));
+        EXPECT_FALSE(t.view.called(c.shown));
+        t.table.formKeyUp(TableKey::F3);
+        EXPECT_EQ(t.game().tableOptions[0], 0);
+        EXPECT_TRUE(t.view.called(c.shown)) << c.kind;
+        EXPECT_TRUE(t.sent().size() == 1);  // the HandReport only; F3 is no OK here
+    }
+}
+
+}  // namespace
+}  // namespace quillor
