@@ -142,6 +142,11 @@ TEST(EvaluateWin, YakuOfEachKind) {
          ron({5, 5, 5, 23, 23, 23, 9}, 9, {pon(3, 3), pon(13)}),
          {13, 15},
          4},
+        // 1 circle, 1 bamboo and East are three codes ten apart but no mixed triplets.
+        {"no mixed triplets across into the honours",
+         ron({31, 31, 31, 5, 5, 5, 9}, 9, {pon(11, 3), pon(21)}),
+         {13, 19},
+         3},
         {"seven pairs full flush",
          ron({21, 21, 22, 22, 24, 24, 25, 25, 27, 27, 28, 28, 29}, 29),
          {12, 44},
