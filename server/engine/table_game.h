@@ -1,0 +1,255 @@
+#pragma once
+// One table: the game state from the deal to the last hand, the bots that sit at it, and the
+// watchers. Everything arrives as a call (requests, the time) and leaves through the sink, so the
+// engine never touches a socket or a clock.
+
+#include <array>
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/frames.h"
+#include "engine/random.h"
+#include "engine/requests.h"
+#include "engine/shanten.h"
+#include "engine/wall.h"
+#include "hand/scoring.h"
+
+namespace quillor::engine {
+
+using Millis = std::chrono::milliseconds;
+
+struct SeatPlayer {
+    int32_t userId = 0;
+    std::string nickname;
+    int32_t head = 0;
+    int16_t rating = 1500;
+    bool bot = false;
+};
+
+// What one game did for one seat, for the play record.
+struct SeatStats {
+    int hands = 0;
+    int ronWins = 0;
+    int tsumoWins = 0;
+    int drawnHands = 0;
+    int chombo = 0;
+    int dealIns = 0;
+    int riichi = 0;
+    int handsWithCalls = 0;
+    int yakumanWins = 0;
+    std::array<int, 12> yakumanByNumber{};
+    int tsumoAfterRiichi = 0;
+    int ronAfterRiichi = 0;
+};
+
+struct GameOutcome {
+    int16_t table = 0;
+    std::array<SeatPlayer, 4> players;
+    std::array<int32_t, 4> finalScore{};
+    std::array<int, 4> place{};
+    std::array<int16_t, 4> rateChange{};
+    std::array<int16_t, 4> newRating{};
+    int leaverSeat = -1;
+    std::array<SeatStats, 4> stats;
+};
+
+// The official result of one hand, as the engine valued it (tests compare it with the library).
+struct HandOutcome {
+    int resultKind = 0;
+    int seat = -1;      // winner or offender
+    int fromSeat = -1;  // ron: the discarder
+    WinResult win;      // wins and chombo
+    WinContext context;
+    std::array<int32_t, 4> scoreChange{};
+    std::array<int32_t, 4> score{};
+};
+
+class TableSink {
+  public:
+    virtual ~TableSink() = default;
+    // Every frame for a seated player (bots included, so that they can be observed) or watcher.
+    virtual void deliver(int32_t userId, bool bot, const Frame& frame) = 0;
+    virtual void handOver(const HandOutcome&) {}
+    virtual void gameOver(const GameOutcome&) {}
+    virtual void debug(const std::string&) {}
+};
+
+struct EngineOptions {
+    std::optional<uint64_t> seed;
+    Millis actionLimit{13000};  // the client's 10 s plus grace
+    Millis nextHandLimit{30000};
+    Millis botDelayMin{500};  // only while a human sits at the table
+    Millis botDelayMax{1500};
+    // Shared by the tables of a server; each table makes its own when none is given.
+    ShantenCache* shantenCache = nullptr;
+};
+
+class TableGame {
+  public:
+    enum class Phase { Idle, Discard, Calls, HandOver, GameOver };
+
+    TableGame(int16_t table, TableSink& sink, EngineOptions options);
+
+    int16_t table() const { return table_; }
+    Phase phase() const { return phase_; }
+    bool running() const { return phase_ != Phase::Idle && phase_ != Phase::GameOver; }
+    const std::array<SeatPlayer, 4>& players() const { return players_; }
+
+    // Seats 0-3; seat 0 deals the first hand.
+    void startGame(const std::array<SeatPlayer, 4>& players, Millis now);
+    // A fixed wall for the next hand instead of a shuffled one (scripted hands).
+    void setNextWall(const std::array<int, Wall::kTiles>& tiles) { scriptedWall_ = tiles; }
+
+    void handle(const GameRequest& request, Millis now);
+    // Runs what is due by `now`: bot moves and expired time limits.
+    void advance(Millis now);
+    std::optional<Millis> nextWake() const;
+
+    void addWatcher(int32_t userId);
+    void removeWatcher(int32_t userId);
+    const std::vector<int32_t>& watchers() const { return watchers_; }
+    // The player's connection is gone: a bot plays the seat to the end of the game.
+    void seatToBot(int32_t userId, Millis now);
+    // The player leaves a running game: it ends for everybody.
+    void leaveGame(int32_t userId, Millis now);
+
+    // Read-only facts for tests and benchmarks.
+    int seatOf(int32_t userId) const;
+    std::array<int32_t, 4> scores() const;
+    int sticks() const { return sticks_; }
+    int honba() const { return honba_; }
+    int dealer() const { return dealer_; }
+    int roundWind() const { return roundWind_; }
+    int serial() const { return serial_; }
+    // Copies of each kind found in hands, drawn tiles, rivers, melds, the live wall and the dead
+    // wall: 4 of every kind while nothing is lost or duplicated.
+    std::array<int, 34> census() const;
+    const PaiList& handOf(int seat) const { return seats_[static_cast<std::size_t>(seat)].hand; }
+    int drawTileOf(int seat) const { return seats_[static_cast<std::size_t>(seat)].drawTile; }
+    const PaiList& riverOf(int seat) const { return seats_[static_cast<std::size_t>(seat)].river; }
+    int meldCountOf(int seat) const {
+        return static_cast<int>(seats_[static_cast<std::size_t>(seat)].meldKind.size());
+    }
+    std::vector<int> doraIndicators() const;
+    int wallDrawn() const { return wall_.wallDrawn(); }
+
+  private:
+    struct Seat {
+        PaiList hand;  // concealed, ascending, without the drawn tile
+        int drawTile = 0;
+        PaiList river;  // a tile claimed by a call has 100 added
+        int reachPos = 0;
+        bool inReach = false;
+        bool ippatsu = false;
+        int chiCount = 0;
+        std::array<int, 4> chiLow{};
+        std::array<int, 4> chiTaken{};
+        int ponCount = 0;
+        std::array<int, 4> ponTile{};
+        int kanCount = 0;
+        std::array<int, 4> kanTile{};
+        std::array<std::array<int, 3>, 4> meldFrom{};
+        std::vector<int> meldKind;
+        int minkan = 0;
+        int ankan = 0;
+        PaiList myActions;
+        PaiList afterReach;
+        bool nakiOff = false;
+        bool watchOff = false;
+        bool ready = false;
+        bool called = false;
+    };
+    enum class Response { None, Pass, Chi, Pon, Kan, Ron };
+    struct Claim {
+        bool waiting = false;
+        CallOptions options;
+        Response response = Response::None;
+        int tile = 0;  // chi: lowest tile of the run
+    };
+
+    Seat& seat(int s) { return seats_[static_cast<std::size_t>(s)]; }
+    const Seat& seat(int s) const { return seats_[static_cast<std::size_t>(s)]; }
+    bool humanAtTable() const;
+    bool isBot(int s) const { return players_[static_cast<std::size_t>(s)].bot; }
+    void broadcast(const Frame& frame);
+    void sendTo(int s, const Frame& frame);
+    int nextSerial();
+    void log(const std::string& text);
+    Millis botDelay();
+    void arm(Millis now);
+
+    void startHand(Millis now);
+    void beginTurn(int s, Millis now);
+    void drawFor(int s, Millis now);
+    void discard(int s, int tile, bool riichi, Millis now);
+    // Checks a discard of the acting seat; false when it must be ignored.
+    bool submitDiscard(int s, int tile, bool riichiWanted, Millis now);
+    bool riichiAllowed(int s, int tile) const;
+    void timeout(Millis now);
+    void openCalls(int discarder, int tile, bool chankan, Millis now);
+    void resolveCalls(Millis now);
+    void afterDiscardPassed(Millis now);
+    void callChiPon(int s, Response kind, int tile, Millis now);
+    void kan(int s, uint8_t type, int tile, Millis now);
+    void win(int s, bool tsumo, int clientKind, Millis now);
+    void chombo(int s, const WinContext& ctx, Millis now);
+    void drawnHand(int kind, Millis now);
+    void finishHand(const HandOutcome& outcome, int32_t userId, int winnerWind, int winTile,
+                    bool dealerKeeps, int nextHonba, Millis now);
+    void endGame(int leaverSeat, Millis now);
+    void startNextHandIfReady(Millis now);
+
+    WinContext contextFor(int s, int tile, int turnSeat) const;
+    CallOptions optionsFor(int s, int tile, int turnSeat) const;
+    bool ownsTile(int s, int tile) const;
+    void removeOne(Seat& st, int tile);
+    void takeDrawIntoHand(Seat& st, int discarded);
+    bool tenpai(int s) const;
+    int kansTotal() const { return wall_.kans(); }
+
+    void botActs(Millis now);
+    void botTurn(int s, Millis now);
+    void botCall(int s, Millis now);
+    struct BotView viewFor(int s) const;
+
+    int16_t table_;
+    TableSink& sink_;
+    EngineOptions options_;
+    Random random_;
+    std::unique_ptr<ShantenCache> ownCache_;
+    ShantenCache* cache_;
+    std::array<SeatPlayer, 4> players_;
+    std::array<Seat, 4> seats_;
+    std::array<int32_t, 4> score_{};
+    std::array<SeatStats, 4> stats_{};
+    std::vector<int32_t> watchers_;
+    Wall wall_;
+    std::optional<std::array<int, Wall::kTiles>> scriptedWall_;
+
+    Phase phase_ = Phase::Idle;
+    int dealer_ = 0;
+    int honba_ = 0;
+    int sticks_ = 0;
+    int roundWind_ = 0;
+    int handNo_ = 0;
+    int serial_ = 0;
+    int actor_ = 0;          // seat that must discard
+    int turnTile_ = 0;       // tile in play
+    int turnSeat_ = 0;       // seat of the tile in play
+    bool afterKan_ = false;  // the actor's tile is a replacement tile
+    bool chankan_ = false;   // the call window is for an added kan
+    int callTile_ = 0;       // tile the call window is about
+    int callFrom_ = 0;       // its seat
+    int kanPendingAbort_ = 0;
+    std::vector<int> firstDiscards_;
+    bool firstRound_ = true;
+    std::array<Claim, 4> claims_{};
+    std::optional<Millis> deadline_;
+    std::optional<Millis> botDue_;
+};
+
+}  // namespace quillor::engine
