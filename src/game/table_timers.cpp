@@ -31,7 +31,8 @@ void GameTable::expireTick() {
         popupTicks_ = 0;
     }
 
-    if (view_.musicStopped() && !musicOff()) requestMusic(g.bgmTune);
+    // Silence needs no restarting.
+    if (view_.musicStopped() && !musicOff() && g.bgmTune != 2) requestMusic(g.bgmTune);
 
     if (g.gameOverFlag != 1) {
         if (g.blinkLastDiscard || lastDiscardFrameVisible_) {

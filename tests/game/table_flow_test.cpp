@@ -119,6 +119,30 @@ TEST(Watching, AGameStartWithTheOwnUserMakesAPlayer) {
     EXPECT_TRUE(t.view.called("clearTableChat"));
 }
 
+TEST(Watching, ResultWindowComesWithoutNextGameButtonOrCountdown) {
+    TableBench t(999);
+    Notice n = snapshot(5);
+    t.feed(n);
+    t.roundResult({.winnerSeat = 0, .kind = 3, .change = {3000, -1000, -1000, -1000}});
+    t.expireTicks(4);
+    EXPECT_TRUE(t.view.called("showSmallResult:流局"));
+    EXPECT_FALSE(t.view.called("showNextGameButton"));
+    EXPECT_TRUE(t.view.named("showNextCountdown").empty());
+    EXPECT_EQ(t.game().tableState, 4);
+    t.expireTicks(40);
+    EXPECT_TRUE(t.sent().empty());
+}
+
+TEST(Riichi, ButtonNeedsMoreThanAThousandPoints) {
+    for (int32_t score : {1000, 1100}) {
+        TableBench t;
+        t.gameStartWith({testing::Player{101, kOthers, score}, testing::Player{102, kOthers},
+                         testing::Player{103, kOthers}, testing::Player{104, kOthers}},
+                        0, 31);
+        EXPECT_EQ(t.table.buttonShown(5), score > 1000) << score;
+    }
+}
+
 TEST(Options, CallsSwitchSendsOnlyChanges) {
     TableBench t;
     t.gameStart({kOthers, kOthers, kOthers, kOthers}, 1, 31);
