@@ -26,10 +26,12 @@ bool toCounts(const PaiList& tiles, Counts& c, int& total) {
 // Greedy run split: the lowest tile must start a run when only runs remain. Appends the starts
 // to `runs` (when given) on success.
 bool allRuns(Counts c, Reading* reading) {
-    for (int x = 1; x <= kPaiIndexMax; ++x) {
+    for (int x = 31; x <= kPaiIndexMax; x += 2)
+        if (c[x]) return false;
+    for (int x = 1; x <= 29; ++x) {
         const int n = c[x];
         if (n == 0) continue;
-        if (x > 29 || c[x + 1] < n || c[x + 2] < n) return false;
+        if (c[x + 1] < n || c[x + 2] < n) return false;
         c[x + 1] -= n;
         c[x + 2] -= n;
         if (reading)
@@ -39,27 +41,29 @@ bool allRuns(Counts c, Reading* reading) {
     return true;
 }
 
-bool anyLeft(const Counts& c) {
-    for (int x = 1; x <= kPaiIndexMax; ++x)
-        if (c[x]) return true;
-    return false;
-}
-
-// Whether a pair of p can leave sets only as far as tile counts go: every suit must then hold a
-// multiple of three tiles, and each honour kind none or three.
-bool pairFits(const Counts& c, int p) {
+// The kinds that can be the pair, as far as tile counts go: once the pair is out, every suit
+// must hold a multiple of three tiles and every honour kind none or three. So exactly one suit
+// or honour kind is short by two, and only its kinds are candidates. False when none can be.
+bool pairRange(const Counts& c, int& lo, int& hi) {
+    int groups = 0;
     for (int base = 1; base <= 21; base += 10) {
         int n = 0;
         for (int x = base; x < base + 9; ++x)
             n += c[x];
-        if (p >= base && p < base + 9) n -= 2;
-        if (n % 3 != 0) return false;
+        if (n % 3 == 1) return false;
+        if (n % 3 == 2) {
+            lo = base, hi = base + 8;
+            ++groups;
+        }
     }
     for (int x = 31; x <= kPaiIndexMax; x += 2) {
-        const int n = c[x] - (x == p ? 2 : 0);
-        if (n != 0 && n != 3) return false;
+        if (c[x] % 3 == 1) return false;
+        if (c[x] % 3 == 2) {
+            lo = hi = x;
+            ++groups;
+        }
     }
-    return true;
+    return groups == 1;
 }
 
 // Whether the counts split into sets. At the lowest tile of a suit a triplet can always be
@@ -84,9 +88,10 @@ bool allSets(const Counts& c) {
 }
 
 bool anySetsReading(Counts& c, int total) {
-    if (total % 3 != 2) return false;
-    for (int p = 1; p <= kPaiIndexMax; ++p) {
-        if (c[p] < 2 || !pairFits(c, p)) continue;
+    int lo = 0, hi = 0;
+    if (total % 3 != 2 || !pairRange(c, lo, hi)) return false;
+    for (int p = lo; p <= hi; ++p) {
+        if (c[p] < 2) continue;
         c[p] -= 2;
         const bool ok = allSets(c);
         c[p] += 2;
@@ -123,8 +128,10 @@ bool decomposeSets(Counts& c, int total, std::vector<Reading>* out) {
             }
         return false;
     }
-    for (int p = 1; p <= kPaiIndexMax; ++p) {
-        if (c[p] < 2 || !pairFits(c, p)) continue;
+    int lo = 0, hi = 0;
+    if (!pairRange(c, lo, hi)) return false;
+    for (int p = lo; p <= hi; ++p) {
+        if (c[p] < 2) continue;
         c[p] -= 2;
         std::array<int, 4> kinds{};
         int n = 0;
@@ -141,7 +148,8 @@ bool decomposeSets(Counts& c, int total, std::vector<Reading>* out) {
                     rest[kinds[i]] -= 3;
                     r.triplets[r.tripletCount++] = kinds[i];
                 }
-            if (!anyLeft(rest) || allRuns(rest, out ? &r : nullptr)) {
+            // With nothing left the reading simply has no runs.
+            if (allRuns(rest, out ? &r : nullptr)) {
                 found = true;
                 if (!out) {
                     c[p] += 2;

@@ -213,7 +213,9 @@ TEST(JudgeHand, AgreesWithBruteForceOnRandomHands) {
     std::mt19937 rng(7);
     int complete = 0;
     for (int i = 0; i < 20000; ++i) {
-        const int size = std::array<int, 5>{2, 5, 8, 11, 14}[rng() % 5];
+        // Mostly the lengths a hand can have, some of every length the tool accepts.
+        const int size = i % 8 == 7 ? 1 + static_cast<int>(rng() % 14)
+                                    : std::array<int, 5>{2, 5, 8, 11, 14}[rng() % 5];
         const PaiList tiles = randomHand(rng, size, i % 4 != 0);
         const HandJudgement j = judgeHand(tiles);
         ASSERT_EQ(j.complete(), referenceComplete(tiles)) << ::testing::PrintToString(tiles);
@@ -229,6 +231,7 @@ TEST(JudgeHand, AgreesWithBruteForceOnRandomHands) {
             ASSERT_EQ(got, allReadings(tiles));
         }
         // Waits of the hand without its last tile, against trying every kind by brute force.
+        if (tiles.size() < 2) continue;
         const PaiList shorter(tiles.begin(), tiles.end() - 1);
         PaiList expected;
         for (int t : allKinds)
