@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QLabel>
+#include <QString>
+
+namespace quillor {
+
+// A picture that acts as a button: a thin border while the mouse button is held on it (when it
+// may be pressed), clicked() on release over it.
+class ImageButton : public QLabel {
+    Q_OBJECT
+  public:
+    explicit ImageButton(const QString& name, QWidget* parent = nullptr);
+
+    // Loads a picture; when it cannot be loaded the fallback text is shown instead.
+    void setPicture(const QString& file, const QString& fallbackText);
+    // Whether a press shows the border (the lobby's actions show none while not allowed).
+    void setBorderOnPress(bool on) { borderOnPress_ = on; }
+    bool pressedBorder() const { return frameShape() != QFrame::NoFrame; }
+    QString picture() const { return picture_; }
+
+  signals:
+    void clicked();
+
+  protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+  private:
+    bool borderOnPress_ = true;
+    QString picture_;
+};
+
+}  // namespace quillor

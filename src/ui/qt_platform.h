@@ -1,0 +1,33 @@
+#pragma once
+
+#include <filesystem>
+
+#include "shell/platform.h"
+#include "ui/sdl_sound.h"
+
+class QWidget;
+
+namespace quillor {
+
+// The desktop as the program really meets it: Qt message boxes and event loop, the system
+// browser, SDL2_mixer sound, the clock.
+class QtPlatform : public Platform {
+  public:
+    explicit QtPlatform(std::filesystem::path programDir) : programDir_(std::move(programDir)) {}
+
+    MsgAnswer messageBox(MsgIcon icon, const std::string& title, const std::string& text,
+                         MsgButtons buttons) override;
+    void endProgram() override;
+    void openPage(const std::string& url) override;
+    void playVoiceFile(const std::string& path) override;
+    void playMusicFile(const std::string& path) override;
+    void stopMusic() override;
+    void letEventsRun() override;
+    double secondsSinceMidnight() override;
+
+  private:
+    std::filesystem::path programDir_;
+    SdlSound sound_;
+};
+
+}  // namespace quillor

@@ -1,0 +1,78 @@
+#include "ui/table/pai_images.h"
+
+#include <QString>
+#include <cstdio>
+
+#include "game/model.h"
+#include "hand/tiles.h"
+#include "shell/session.h"
+
+namespace quillor {
+namespace {
+
+// A missing picture leaves an empty slot rather than stopping the table.
+QPixmap load(const std::filesystem::path& dir, const std::string& path) {
+    return QPixmap(QString::fromStdString((dir / path).string()));
+}
+
+}  // namespace
+
+const QPixmap& PaiImages::picture(const std::string& path) {
+    for (const auto& [name, pixmap] : others_)
+        if (name == path) return pixmap;
+    others_.emplace_back(path, load(programDir, path));
+    return others_.back().second;
+}
+
+void loadPaiImages(PaiImages& images, const std::filesystem::path& programDir) {
+    images.programDir = programDir;
+    for (int code = 0; code <= 45; ++code) {
+        const std::string stem(paiName[code]);
+        if (stem.empty()) continue;
+        const std::string base = "image/" + std::to_string(code) + stem;
+        images.imgStandPais[code] = load(programDir, base + "s.gif");
+        images.imgTopPais[code] = load(programDir, base + "T.gif");
+        images.imgDownPais[code] = load(programDir, base + "D.gif");
+        images.imgLeftPais[code] = load(programDir, base + "L.gif");
+        images.imgRightPais[code] = load(programDir, base + "R.gif");
+    }
+    const char* const backs[] = {"backT", "backR", "backD", "backL", "backA", "backM"};
+    for (int i = 0; i < 6; ++i)
+        images.imgBack[i] = load(programDir, std::string("image/") + backs[i] + ".gif");
+    images.imgDark[0] = load(programDir, "image/dark0.gif");
+    images.imgDark[1] = load(programDir, "image/dark1.gif");
+    for (int k : {1, 2, 3, 4, 5, 6, 7, 10, 14})
+        images.imgActions[k] = load(programDir, "image/action" + std::to_string(k) + ".gif");
+    images.imgActions[12] = load(programDir, "image/action5S.gif");
+    for (int d = 0; d <= 9; ++d) {
+        images.imgNumber[d] = load(programDir, "image/" + std::to_string(d) + ".gif");
+        images.imgENumber[d] = load(programDir, "image/0" + std::to_string(d) + ".gif");
+    }
+    images.blank = load(programDir, "image/blank.gif");
+    images.minus = load(programDir, "image/minus.gif");
+}
+
+void loadTableImages(PaiImages& images, const Session& session) {
+    const auto& dir = images.programDir;
+    images.imgHeads.clear();
+    if (session.characterCount <= 0) {
+        images.imgHeads.push_back(load(dir, "image/newImg/change/0100.gif"));
+    } else {
+        for (int i = 0; i < session.characterCount; ++i) {
+            char name[8];
+            std::snprintf(name, sizeof name, "%02d", i);
+            images.imgHeads.push_back(isRejectedHead(session.rejectHead, i)
+                                          ? QPixmap()
+                                          : load(dir, std::string("image/newImg/change/") + name +
+                                                          ".gif"));
+        }
+    }
+    const char* const winds[] = {"east", "south", "west", "north"};
+    const char* const suffixes[] = {"", "_red", "_m", "_m_r"};
+    for (int w = 0; w < 4; ++w)
+        for (int v = 0; v < 4; ++v)
+            images.winds[w][v] = load(dir, std::string("image/newImg/game/") + winds[w] +
+                                               suffixes[v] + ".gif");
+}
+
+}  // namespace quillor
