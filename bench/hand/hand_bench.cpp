@@ -30,7 +30,11 @@ BENCHMARK(BM_judgeHand);
 
 void BM_findWaits(benchmark::State& state) {
     static const auto corpus = thirteenTileHands(kCorpus, 2);
+    int tenpai = 0;
+    for (const PaiList& t : corpus)
+        tenpai += !findWaits(t).empty();
     runOver(state, corpus, [](const PaiList& t) { return findWaits(t).size(); });
+    state.counters["tenpai_share"] = static_cast<double>(tenpai) / corpus.size();
 }
 BENCHMARK(BM_findWaits);
 
@@ -49,7 +53,11 @@ BENCHMARK(BM_findCallOptionsAfterDraw);
 
 void BM_evaluateWin(benchmark::State& state) {
     static const auto corpus = winContexts(kCorpus, 5);
+    int valid = 0;
+    for (const WinContext& c : corpus)
+        valid += evaluateWin(c).valid();
     runOver(state, corpus, [](const WinContext& c) { return evaluateWin(c).scoreChange[0]; });
+    state.counters["valid_share"] = static_cast<double>(valid) / corpus.size();
 }
 BENCHMARK(BM_evaluateWin);
 

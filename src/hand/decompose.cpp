@@ -23,8 +23,8 @@ bool toCounts(const PaiList& tiles, Counts& c, int& total) {
     return true;
 }
 
-// Greedy run split: the lowest tile must start a run when only runs remain. Appends the starts
-// to `runs` (when given) on success.
+// Greedy run split: the lowest tile must start a run when only runs remain. Adds the run starts
+// to the reading, when one is given.
 bool allRuns(Counts c, Reading* reading) {
     for (int x = 31; x <= kPaiIndexMax; x += 2)
         if (c[x]) return false;
