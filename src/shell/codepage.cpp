@@ -23,7 +23,7 @@ std::size_t utf8Length(unsigned char lead) {
 }
 
 class Converter {
-public:
+  public:
     Converter(const char* to, const char* from) : cd_(iconv_open(to, from)) {
         if (cd_ == reinterpret_cast<iconv_t>(-1)) {
             throw std::runtime_error(std::string("iconv cannot convert ") + from + " to " + to);
@@ -60,7 +60,7 @@ public:
         return out;
     }
 
-private:
+  private:
     iconv_t cd_;
 };
 

@@ -9,7 +9,7 @@ namespace quillor {
 // never used, so list[n] means the same n as the file or the message.
 template <typename T>
 class OneBased {
-public:
+  public:
     OneBased() : items_(1) {}
 
     void resize(std::size_t count) { items_.resize(count + 1); }
@@ -26,7 +26,7 @@ public:
     auto begin() const { return items_.begin() + 1; }
     auto end() const { return items_.end(); }
 
-private:
+  private:
     std::vector<T> items_;
 };
 

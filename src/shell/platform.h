@@ -12,7 +12,7 @@ enum class MsgAnswer { Ok, Cancel, Yes, No };
 // browser, sound, the event pump and the clock. The real one uses Qt and SDL2_mixer; tests use a
 // recording fake that answers message boxes from a script.
 class Platform {
-public:
+  public:
     virtual ~Platform() = default;
 
     // An empty title shows the box without a title of its own.

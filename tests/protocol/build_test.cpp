@@ -69,7 +69,9 @@ struct Case {
 
 void noSetup(Records&) {}
 
-void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const Case& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class BuildFixture : public ::testing::TestWithParam<Case> {};
 

@@ -11,7 +11,7 @@ namespace quillor::testing {
 // Records every call the logic makes to the platform; message boxes are answered from a script
 // (or with the box's first button when the script is empty).
 class RecordingPlatform : public Platform {
-public:
+  public:
     struct Box {
         MsgIcon icon;
         std::string title;
@@ -38,8 +38,10 @@ public:
         }
         switch (buttons) {
             case MsgButtons::Ok:
-            case MsgButtons::OkCancel: return MsgAnswer::Ok;
-            default: return MsgAnswer::Yes;
+            case MsgButtons::OkCancel:
+                return MsgAnswer::Ok;
+            default:
+                return MsgAnswer::Yes;
         }
     }
     void endProgram() override { ++endCount; }
