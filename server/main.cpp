@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/host.h"
 #include "server.h"
 
 int main(int argc, char** argv) {
@@ -14,6 +15,17 @@ int main(int argc, char** argv) {
     try {
         Server server(*parsed.options, std::cerr);
         const auto& options = *parsed.options;
+        // Games, bots and watching come from the engine.
+        Logger engineLog(std::cerr, options.logLevel);
+        EngineHostOptions engineOptions;
+        engineOptions.botsAfter = options.botsAfter;
+        engineOptions.demoTables = options.demoTables;
+        engineOptions.seed = options.seed;
+        const ServerConfig config = loadOrCreateConfig(options.dataDir);
+        if (!config.lobbyLevels().empty())
+            engineOptions.firstTable = config.lobbyLevels().front().start;
+        EngineHost engine(server.io(), server.lobby(), server.store(), engineLog, engineOptions);
+        engine.start();
         std::cout << "game server listening on " << options.host << ":" << server.gamePort() << "\n"
                   << "account service listening on " << options.host << ":" << server.httpPort()
                   << std::endl;

@@ -74,7 +74,7 @@ void TableGame::log(const std::string& text) {
 }
 
 Millis TableGame::botDelay() {
-    if (!humanAtTable() && watchers_.empty()) return Millis{0};
+    if (!humanAtTable() && watchers_.empty() && !options_.alwaysPaced) return Millis{0};
     const auto span = options_.botDelayMax - options_.botDelayMin;
     if (span.count() <= 0) return options_.botDelayMin;
     return options_.botDelayMin + Millis{random_.below(static_cast<uint32_t>(span.count()) + 1)};
@@ -285,7 +285,8 @@ void TableGame::arm(Millis now) {
                 deadline_ = now + options_.nextHandLimit;
                 botDue_ = now + botDelay();
             } else {
-                botDue_ = now + (watchers_.empty() ? Millis{0} : kWatchedPause);
+                botDue_ =
+                    now + (watchers_.empty() && !options_.alwaysPaced ? Millis{0} : kWatchedPause);
             }
             break;
         default:
@@ -796,8 +797,15 @@ void TableGame::drawnHand(int kind, Millis now) {
 
 void TableGame::finishHand(const HandOutcome& out, int32_t userId, int winnerWind, int winTile,
                            bool dealerKeeps, int nextHonba, Millis now) {
-    for (int s = 0; s < 4; ++s)
-        if (seat(s).called) ++stats_[static_cast<std::size_t>(s)].handsWithCalls;
+    for (int s = 0; s < 4; ++s) {
+        SeatStats& st = stats_[static_cast<std::size_t>(s)];
+        if (seat(s).called) ++st.handsWithCalls;
+        const bool won = s == out.seat && (out.resultKind == 0 || out.resultKind == 1);
+        st.trailingWins = won ? st.trailingWins + 1 : 0;
+        st.bestRun = std::max(st.bestRun, st.trailingWins);
+        if (!won) st.wonEveryHand = false;
+        if (st.wonEveryHand) st.leadingWins = st.trailingWins;
+    }
     const int top = *std::max_element(score_.begin(), score_.end());
     const int low = *std::min_element(score_.begin(), score_.end());
     int nextDealer = dealerKeeps ? dealer_ : (dealer_ + 1) % 4;

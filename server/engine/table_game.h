@@ -44,6 +44,11 @@ struct SeatStats {
     std::array<int, 12> yakumanByNumber{};
     int tsumoAfterRiichi = 0;
     int ronAfterRiichi = 0;
+    // Won hands in a row: from the first hand on, at the end, and the longest run.
+    int leadingWins = 0;
+    int trailingWins = 0;
+    int bestRun = 0;
+    bool wonEveryHand = true;
 };
 
 struct GameOutcome {
@@ -84,6 +89,7 @@ struct EngineOptions {
     Millis nextHandLimit{30000};
     Millis botDelayMin{500};  // only while a human sits at the table
     Millis botDelayMax{1500};
+    bool alwaysPaced = false;  // bots take their time even with nobody at the table
     // Shared by the tables of a server; each table makes its own when none is given.
     ShantenCache* shantenCache = nullptr;
 };
