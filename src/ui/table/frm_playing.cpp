@@ -129,13 +129,15 @@ QGraphicsSimpleTextItem* FrmPlaying::addLabel(const std::string& name, int index
 
 TableItem* FrmPlaying::item(const std::string& name, int index) const {
     for (const auto& [key, list] : items_)
-        if (key == name) return index >= 0 && index < static_cast<int>(list.size()) ? list[index] : nullptr;
+        if (key == name)
+            return index >= 0 && index < static_cast<int>(list.size()) ? list[index] : nullptr;
     return nullptr;
 }
 
 QGraphicsSimpleTextItem* FrmPlaying::label(const std::string& name, int index) const {
     for (const auto& [key, list] : labels_)
-        if (key == name) return index >= 0 && index < static_cast<int>(list.size()) ? list[index] : nullptr;
+        if (key == name)
+            return index >= 0 && index < static_cast<int>(list.size()) ? list[index] : nullptr;
     return nullptr;
 }
 
@@ -159,8 +161,8 @@ void FrmPlaying::buildPicture1() {
     scene_->setSceneRect(0, 0, pictureW, pictureH);
     auto* felt = addItem("Picture1", 0, nullptr, -100);
     const std::string chosen = client_.session.selectedBackground;
-    const std::string path = "image/newImg/change/" +
-                             (chosen.empty() ? std::string("jan_taku.gif") : chosen);
+    const std::string path =
+        "image/newImg/change/" + (chosen.empty() ? std::string("jan_taku.gif") : chosen);
     QPixmap picture = images_.picture(path);
     if (picture.isNull()) picture = images_.picture("image/newImg/change/jan_taku.gif");
     felt->setPicture(picture, pictureW, pictureH);
@@ -171,7 +173,8 @@ void FrmPlaying::buildPicture1() {
     for (int p = 0; p < 4; ++p) {
         const std::string pos = kPositionNames[p];
         for (int k = 0; k < 14; ++k)
-            hands_[p][k] = addItem("img" + pos, k, nullptr, 10 + (p % 2 ? (13 - k) * 0.01 : k * 0.01));
+            hands_[p][k] =
+                addItem("img" + pos, k, nullptr, 10 + (p % 2 ? (13 - k) * 0.01 : k * 0.01));
         for (int k = 0; k < 16; ++k)
             melds_[p][k] = addItem("img" + pos + "Deal", k, nullptr, 10 + k * 0.01);
         for (int k = 0; k < 26; ++k) {
@@ -203,16 +206,16 @@ void FrmPlaying::buildPicture1() {
     addItem("imgJu", 0, nullptr, 9)->setPos(roundMarkAt.x, roundMarkAt.y);
     for (int i = 0; i < 2; ++i) {
         auto* stick = addItem("imgPubB1", i, nullptr, 9);
-        stick->setPicture(images_.picture(i == 0 ? "image/extra/stick_1000.gif"
-                                                 : "image/extra/stick_100.gif"));
+        stick->setPicture(
+            images_.picture(i == 0 ? "image/extra/stick_1000.gif" : "image/extra/stick_100.gif"));
         stick->setPos(stickPictureAt[i].x, stickPictureAt[i].y);
         addLabel("lblPubA1", i, nullptr, stickLabelAt[i].x, stickLabelAt[i].y - 40, 180, Qt::white);
     }
     addLabel("lblLeftCards", 0, nullptr, wallCountAt.x, wallCountAt.y - 200, 180, Qt::white);
     addItem("imgTime2", 0, nullptr, 35)->setPos(timeLeftAt.x, timeLeftAt.y);
 
-    picNextTime_ = addBox(scene_, nullptr, QRectF(0, 0, 1500, 330), QColor(0, 0, 0, 160),
-                          Qt::transparent, 35);
+    picNextTime_ =
+        addBox(scene_, nullptr, QRectF(0, 0, 1500, 330), QColor(0, 0, 0, 160), Qt::transparent, 35);
     picNextTime_->setPos(nextTimeAt.x, nextTimeAt.y);
     addLabel("lblNextTime", 0, picNextTime_, 150, 45, 220, Qt::yellow);
 
@@ -231,8 +234,8 @@ void FrmPlaying::buildPicture1() {
         ok->hide();
     }
 
-    picShowTable_ = addBox(scene_, nullptr, QRectF(0, 0, 1320, 285), Qt::transparent,
-                           Qt::transparent, 55);
+    picShowTable_ =
+        addBox(scene_, nullptr, QRectF(0, 0, 1320, 285), Qt::transparent, Qt::transparent, 55);
     picShowTable_->setPos(showTableAt.x, showTableAt.y);
     for (int i = 0; i < 2; ++i) {
         auto* button = addItem("imgTableStatus", i, picShowTable_, 0);
@@ -241,8 +244,8 @@ void FrmPlaying::buildPicture1() {
     }
     addItem("imgNextGame", 0, nullptr, 55)->setPos(nextGameAt.x, nextGameAt.y);
 
-    picGameMenu_ = addBox(scene_, nullptr, QRectF(0, 0, 1320, 855), Qt::transparent,
-                          Qt::transparent, 20);
+    picGameMenu_ =
+        addBox(scene_, nullptr, QRectF(0, 0, 1320, 855), Qt::transparent, Qt::transparent, 20);
     picGameMenu_->setPos(gameMenuAt.x, gameMenuAt.y);
     const char* const switches[] = {"imgMinStatus", "imgSeeStatus", "imgBeepStatus"};
     for (int row = 0; row < 3; ++row) {
@@ -265,8 +268,8 @@ void FrmPlaying::buildPicture1() {
 void FrmPlaying::buildPanels() {
     panelScene_->setSceneRect(0, 0, windowW, panelStripH);
     for (int seat = 0; seat < 4; ++seat) {
-        auto* panel = addBox(panelScene_, nullptr, QRectF(0, 0, panelW, panelH),
-                             QColor(35, 45, 70), QColor(200, 180, 120), 0);
+        auto* panel = addBox(panelScene_, nullptr, QRectF(0, 0, panelW, panelH), QColor(35, 45, 70),
+                             QColor(200, 180, 120), 0);
         panel->setPos(panelX[seat], 0);
         addLabel("lblUAllName", seat, panel, 60, 30, 200, Qt::white);
         auto* head = addItem("imgUAllLoc", seat, panel, 1);
@@ -430,21 +433,48 @@ namespace {
 
 bool tableKeyOf(int key, TableKey& out) {
     switch (key) {
-        case Qt::Key_Left: out = TableKey::Left; return true;
-        case Qt::Key_Right: out = TableKey::Right; return true;
+        case Qt::Key_Left:
+            out = TableKey::Left;
+            return true;
+        case Qt::Key_Right:
+            out = TableKey::Right;
+            return true;
         case Qt::Key_Return:
-        case Qt::Key_Enter: out = TableKey::Enter; return true;
-        case Qt::Key_F2: out = TableKey::F2; return true;
-        case Qt::Key_F3: out = TableKey::F3; return true;
-        case Qt::Key_F4: out = TableKey::F4; return true;
-        case Qt::Key_F5: out = TableKey::F5; return true;
-        case Qt::Key_F6: out = TableKey::F6; return true;
-        case Qt::Key_F7: out = TableKey::F7; return true;
-        case Qt::Key_F8: out = TableKey::F8; return true;
-        case Qt::Key_F9: out = TableKey::F9; return true;
-        case Qt::Key_F11: out = TableKey::F11; return true;
-        case Qt::Key_F12: out = TableKey::F12; return true;
-        default: return false;
+        case Qt::Key_Enter:
+            out = TableKey::Enter;
+            return true;
+        case Qt::Key_F2:
+            out = TableKey::F2;
+            return true;
+        case Qt::Key_F3:
+            out = TableKey::F3;
+            return true;
+        case Qt::Key_F4:
+            out = TableKey::F4;
+            return true;
+        case Qt::Key_F5:
+            out = TableKey::F5;
+            return true;
+        case Qt::Key_F6:
+            out = TableKey::F6;
+            return true;
+        case Qt::Key_F7:
+            out = TableKey::F7;
+            return true;
+        case Qt::Key_F8:
+            out = TableKey::F8;
+            return true;
+        case Qt::Key_F9:
+            out = TableKey::F9;
+            return true;
+        case Qt::Key_F11:
+            out = TableKey::F11;
+            return true;
+        case Qt::Key_F12:
+            out = TableKey::F12;
+            return true;
+        default:
+            return false;
     }
 }
 
@@ -466,7 +496,7 @@ bool FrmPlaying::eventFilter(QObject* watched, QEvent* event) {
         auto* keyEvent = static_cast<QKeyEvent*>(event);
         TableKey key;
         if (!keyEvent->isAutoRepeat() && tableKeyOf(keyEvent->key(), key)) {
-            if (table_) table_->formKeyUp(key, txtInput_->hasFocus());
+            if (table_) table_->formKeyUp(key, watched == txtInput_ || txtInput_->hasFocus());
             return true;
         }
     }

@@ -150,6 +150,7 @@ class FrmPlaying : public QWidget, public TableView, public GameHandlers {
     TableItem* item(const std::string& name, int index = 0) const;
     QGraphicsSimpleTextItem* label(const std::string& name, int index = 0) const;
     QGraphicsItem* frame(const std::string& name) const;
+    const PaiImages& images() const { return images_; }
     QGraphicsScene* scene() const { return scene_; }
     QGraphicsView* picture1() const { return picture1_; }
     QTextEdit* txtContext() const { return txtContext_; }

@@ -61,18 +61,18 @@ void loadTableImages(PaiImages& images, const Session& session) {
         for (int i = 0; i < session.characterCount; ++i) {
             char name[8];
             std::snprintf(name, sizeof name, "%02d", i);
-            images.imgHeads.push_back(isRejectedHead(session.rejectHead, i)
-                                          ? QPixmap()
-                                          : load(dir, std::string("image/newImg/change/") + name +
-                                                          ".gif"));
+            images.imgHeads.push_back(
+                isRejectedHead(session.rejectHead, i)
+                    ? QPixmap()
+                    : load(dir, std::string("image/newImg/change/") + name + ".gif"));
         }
     }
     const char* const winds[] = {"east", "south", "west", "north"};
     const char* const suffixes[] = {"", "_red", "_m", "_m_r"};
     for (int w = 0; w < 4; ++w)
         for (int v = 0; v < 4; ++v)
-            images.winds[w][v] = load(dir, std::string("image/newImg/game/") + winds[w] +
-                                               suffixes[v] + ".gif");
+            images.winds[w][v] =
+                load(dir, std::string("image/newImg/game/") + winds[w] + suffixes[v] + ".gif");
 }
 
 }  // namespace quillor

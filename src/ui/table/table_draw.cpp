@@ -51,10 +51,14 @@ RiverPlace riverPlace(int p, int i, int reachIndex) {
     const int b = sidewaysHereOrEarlier ? (k - 1) * tileW + tileH : k * tileW;
     const Point r = riverOrigin[p];
     switch (p) {
-        case 0: return {r.x + a, r.y + row * tileH + (sideways ? 90 : 0), sideways};
-        case 1: return {r.x + row * tileH + (sideways ? 90 : 0), r.y - b, sideways};
-        case 2: return {r.x - b, r.y - row * tileH, sideways};
-        default: return {r.x - row * tileH, r.y + a, sideways};
+        case 0:
+            return {r.x + a, r.y + row * tileH + (sideways ? 90 : 0), sideways};
+        case 1:
+            return {r.x + row * tileH + (sideways ? 90 : 0), r.y - b, sideways};
+        case 2:
+            return {r.x - b, r.y - row * tileH, sideways};
+        default:
+            return {r.x - row * tileH, r.y + a, sideways};
     }
 }
 
@@ -93,10 +97,18 @@ void FrmPlaying::placeHandSlot(int p, int k, int16_t tile, bool hidden) {
     }
     const Point o = handOrigin[p];
     switch (p) {
-        case 0: slot->setPos(o.x + along, o.y); break;
-        case 1: slot->setPos(o.x + (hidden ? 150 : 0), o.y - along); break;
-        case 2: slot->setPos(o.x - along, o.y); break;
-        default: slot->setPos(o.x, o.y + along); break;
+        case 0:
+            slot->setPos(o.x + along, o.y);
+            break;
+        case 1:
+            slot->setPos(o.x + (hidden ? 150 : 0), o.y - along);
+            break;
+        case 2:
+            slot->setPos(o.x - along, o.y);
+            break;
+        default:
+            slot->setPos(o.x, o.y + along);
+            break;
     }
     slot->show();
 }
@@ -258,10 +270,22 @@ void FrmPlaying::drawMeldsAt(int p, int seat) {
                 slot->setPicture(tilePicture(side ? *sidewaysSet[p] : *upright[p], tiles[j]));
             int x = 0, y = 0;
             switch (p) {
-                case 0: x = m0.x + tileW - t - length; y = m0.y + (side ? 95 : 0); break;
-                case 1: x = m0.x + (side ? 95 : 0); y = m0.y + t; break;
-                case 2: x = m0.x + t; y = m0.y; break;
-                default: x = m0.x; y = m0.y + tileW - t - length; break;
+                case 0:
+                    x = m0.x + tileW - t - length;
+                    y = m0.y + (side ? 95 : 0);
+                    break;
+                case 1:
+                    x = m0.x + (side ? 95 : 0);
+                    y = m0.y + t;
+                    break;
+                case 2:
+                    x = m0.x + t;
+                    y = m0.y;
+                    break;
+                default:
+                    x = m0.x;
+                    y = m0.y + tileW - t - length;
+                    break;
             }
             slot->setPos(x, y);
             slot->show();
@@ -300,8 +324,8 @@ void FrmPlaying::drawDeadWall() {
             slot->setPicture(images_.imgBack[4]);
             slot->setPos(deadWallOrigin.x + (i - 5) * tileW, deadWallOrigin.y + 130);
         } else {
-            const bool face = i < g.doraCount && i < static_cast<int>(g.doraInd.size()) &&
-                              g.doraInd[i] != 0;
+            const bool face =
+                i < g.doraCount && i < static_cast<int>(g.doraInd.size()) && g.doraInd[i] != 0;
             slot->setPicture(face ? tilePicture(images_.imgTopPais, g.doraInd[i])
                                   : images_.imgBack[4]);
             slot->setPos(deadWallOrigin.x + i * tileW, deadWallOrigin.y);
@@ -334,10 +358,11 @@ void FrmPlaying::drawRoundMark() {
 void FrmPlaying::drawReachMarks() {
     const GameRecords& g = client_.game;
     for (int p = 0; p < 4; ++p) {
-        TableItem* mark = item(std::string("img") + (p == 0   ? "Down"
-                                                     : p == 1 ? "Right"
-                                                     : p == 2 ? "Top"
-                                                              : "Left") +
+        TableItem* mark = item(std::string("img") +
+                               (p == 0   ? "Down"
+                                : p == 1 ? "Right"
+                                : p == 2 ? "Top"
+                                         : "Left") +
                                "Reach");
         const bool on = g.reachPos[g.posSeat[p]] > 0;
         if (on && mark->pixmap().isNull())

@@ -33,8 +33,7 @@ class TableItem : public QGraphicsPixmapItem {
 
     QRectF boundingRect() const override;
     QPainterPath shape() const override;
-    void paint(QPainter* painter, const QStyleOptionGraphicsItem* option,
-               QWidget* widget) override;
+    void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
 
   protected:
     void mousePressEvent(QGraphicsSceneMouseEvent* event) override;

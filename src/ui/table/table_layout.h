@@ -15,9 +15,11 @@ constexpr int tileW = 315;  // upright tile; also the step along a row
 constexpr int tileH = 405;  // upright tile's height, a sideways tile's width, the river row step
 
 constexpr std::array<Point, 4> handOrigin{{{1020, 5010}, {7190, 5500}, {6800, 650}, {630, 140}}};
-constexpr std::array<Point, 4> riverOrigin{{{2640, 3580}, {5810, 3920}, {5170, 2050}, {1920, 1400}}};
+constexpr std::array<Point, 4> riverOrigin{
+    {{2640, 3580}, {5810, 3920}, {5170, 2050}, {1920, 1400}}};
 constexpr std::array<Point, 4> meldOrigin{{{6750, 5610}, {7740, 140}, {1140, 120}, {130, 5690}}};
-constexpr std::array<Point, 4> firstDealerAt{{{4440, 4560}, {6750, 3150}, {4440, 1260}, {1050, 3150}}};
+constexpr std::array<Point, 4> firstDealerAt{
+    {{4440, 4560}, {6750, 3150}, {4440, 1260}, {1050, 3150}}};
 constexpr std::array<Point, 4> popupAt{{{3780, 3870}, {6540, 2370}, {3780, 600}, {870, 2370}}};
 // Inside a player panel.
 constexpr std::array<Point, 4> panelWindAt{{{1410, 990}, {1585, 795}, {1410, 600}, {1225, 795}}};
@@ -46,7 +48,8 @@ constexpr int panelH = 1590;
 
 // Places the layout leaves open, chosen to stay clear of hands, rivers and melds.
 constexpr std::array<Point, 4> centreWindAt{{{600, 5030}, {7210, 5950}, {7150, 670}, {640, 4850}}};
-constexpr std::array<Point, 4> reachMarkAt{{{3555, 3370}, {5620, 2420}, {3555, 2520}, {2400, 2420}}};
+constexpr std::array<Point, 4> reachMarkAt{
+    {{3555, 3370}, {5620, 2420}, {3555, 2520}, {2400, 2420}}};
 constexpr Point roundMarkAt{1500, 700};
 constexpr Point wallCountAt{2610, 2730};
 constexpr std::array<Point, 2> stickLabelAt{{{3210, 2940}, {3210, 3120}}};

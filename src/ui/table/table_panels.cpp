@@ -80,8 +80,8 @@ void FrmPlaying::drawPanels() {
         } else {
             change->hide();
             const int rate = g.rateChange[i];
-            rank->setText(q(rankKanji(rankOf(g, i)) + "位 " + (rate > 0 ? "+" : "") +
-                            std::to_string(rate)));
+            rank->setText(
+                q(rankKanji(rankOf(g, i)) + "位 " + (rate > 0 ? "+" : "") + std::to_string(rate)));
         }
         const int32_t delta = g.scoreChange[i];
         if (delta == 0) {
@@ -208,7 +208,8 @@ void FrmPlaying::showAnnouncement(const std::string& caption, int position, int3
         head >= 0 && head < static_cast<int32_t>(heads.size()) ? heads[head] : heads.front();
     item("imgMHead")->setPicture(picture, 900, 900);
     item("imgMHead")->show();
-    if (position >= 0 && position < 4) picMoveable_->setPos(popupAt[position].x, popupAt[position].y);
+    if (position >= 0 && position < 4)
+        picMoveable_->setPos(popupAt[position].x, popupAt[position].y);
     picMoveable_->show();
 }
 

@@ -1,0 +1,75 @@
+#include "ui/table/table_window.h"
+
+#include <QLineEdit>
+#include <QTextEdit>
+
+#include "game/table.h"
+#include "protocol/send.h"
+#include "ui/chat.h"
+#include "ui/frm_home.h"
+#include "ui/frm_use.h"
+#include "ui/table/frm_playing.h"
+
+namespace quillor {
+
+// What the network window calls for the game messages and the table's chat lines.
+class TableWindow::Host : public GameWindowHost {
+  public:
+    explicit Host(FrmPlaying& frm) : frm_(frm) {}
+    void appendTableChat(const std::string& text, const QColor& colour) override {
+        frm_.appendTableChat(text, colour);
+    }
+    void onResetTable() override { frm_.onResetTable(); }
+    void onDiscard() override { frm_.onDiscard(); }
+    void onChi() override { frm_.onChi(); }
+    void onPon() override { frm_.onPon(); }
+    void onKan() override { frm_.onKan(); }
+    void onRoundResult() override { frm_.onRoundResult(); }
+    void onNextGameNotice() override { frm_.onNextGameNotice(); }
+    void onWatchSettingNotice() override { frm_.onWatchSettingNotice(); }
+    void onDraw() override { frm_.onDraw(); }
+    void onGameStart() override { frm_.onGameStart(); }
+    void onPointsNotice() override { frm_.onPointsNotice(); }
+    void onTableSnapshot() override { frm_.onTableSnapshot(); }
+
+  private:
+    FrmPlaying& frm_;
+};
+
+TableWindow::TableWindow(FrmUse& use) : use_(use) {
+    sender_ = std::make_unique<MessageSender>(use.session(), use.client().game, use.winSocket(),
+                                              use.platform(), use);
+    TableWindowHooks hooks;
+    hooks.showLobby = [&use] {
+        if (FrmHome* home = use.frmHome()) {
+            home->frmHall->show();
+            home->frmTable->hide();
+            home->show();
+        }
+    };
+    hooks.hideLobby = [&use] {
+        if (FrmHome* home = use.frmHome()) home->hide();
+    };
+    hooks.clearLobbyChat = [&use] {
+        if (FrmHome* home = use.frmHome()) home->txtRInput->clear();
+    };
+    hooks.appendLobbyNotice = [&use](const std::string& text) {
+        if (FrmHome* home = use.frmHome()) home->appendChat(text, kNoticeColour);
+    };
+    hooks.clearLobbyChatInput = [&use] {
+        if (FrmHome* home = use.frmHome()) home->txtInput->clear();
+    };
+    hooks.sendChat = [&use](const std::string& text) { use.chat().sendChat(text); };
+    frm_ = std::make_unique<FrmPlaying>(use.client(), std::move(hooks));
+    table_ =
+        std::make_unique<GameTable>(use.client(), *frm_, use.platform(), *sender_, use.winSocket());
+    frm_->setTable(table_.get());
+    host_ = std::make_unique<Host>(*frm_);
+    use.setGameWindow(host_.get());
+}
+
+TableWindow::~TableWindow() {
+    use_.setGameWindow(nullptr);
+}
+
+}  // namespace quillor

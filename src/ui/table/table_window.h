@@ -1,0 +1,32 @@
+#pragma once
+
+#include <memory>
+
+namespace quillor {
+
+class FrmPlaying;
+class FrmUse;
+class GameTable;
+class MessageSender;
+
+// The table window joined to the rest of the client: the game table logic behind it, its own
+// sender on the game connection, and the lobby it returns to. Create one after the hidden network
+// window; from then on the game messages reach the table.
+class TableWindow {
+  public:
+    explicit TableWindow(FrmUse& use);
+    ~TableWindow();
+
+    FrmPlaying& frmPlaying() { return *frm_; }
+    GameTable& table() { return *table_; }
+
+  private:
+    class Host;
+    FrmUse& use_;
+    std::unique_ptr<MessageSender> sender_;
+    std::unique_ptr<FrmPlaying> frm_;
+    std::unique_ptr<GameTable> table_;
+    std::unique_ptr<Host> host_;
+};
+
+}  // namespace quillor

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <cstdlib>
+#include <memory>
+
+#include "shell/client.h"
+#include "ui/table/frm_playing.h"
+#include "ui/table/table_item.h"
+
+namespace quillor::testing {
+
+inline QApplication& offscreenApp() {
+    static int argc = 1;
+    static char name[] = "table_tests";
+    static char* argv[] = {name, nullptr};
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    static QApplication app(argc, argv);
+    return app;
+}
+
+// Four players 101..104 at seats 0..3, the own user at seat 0 (position Down).
+class TableFixture : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        offscreenApp();
+        const char* dir = std::getenv("QUILLOR_PROGRAM_DIR");
+        ASSERT_NE(dir, nullptr);
+        client.programDir = dir;
+        client.session.currentUser.userId = "101";
+        GameRecords& g = client.game;
+        for (int s = 0; s < 4; ++s) {
+            g.userIdOf[s] = std::to_string(101 + s);
+            g.userNameOf[s] = "player" + std::to_string(s);
+            g.seatWind[s] = static_cast<int16_t>(s + 1);
+        }
+        g.downUserId = 101;
+        g.rightUserId = 102;
+        g.topUserId = 103;
+        g.leftUserId = 104;
+        g.tableState = 1;
+        frm = std::make_unique<FrmPlaying>(client, TableWindowHooks{});
+    }
+
+    TableItem* at(const std::string& name, int index = 0) const {
+        TableItem* found = frm->item(name, index);
+        EXPECT_NE(found, nullptr) << name << " " << index;
+        return found;
+    }
+    QPointF pos(const std::string& name, int index = 0) const { return at(name, index)->pos(); }
+    bool sameImage(const QPixmap& a, const QPixmap& b) const {
+        return !a.isNull() && a.toImage() == b.toImage();
+    }
+
+    Client client;
+    std::unique_ptr<FrmPlaying> frm;
+};
+
+}  // namespace quillor::testing
