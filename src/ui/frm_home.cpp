@@ -206,6 +206,11 @@ QIcon FrmHome::tableIcon(int state) {
     return icon;
 }
 
+void FrmHome::setTableIcon(QListWidgetItem* item, int state) {
+    item->setIcon(tableIcon(state));
+    item->setData(kIconKeyRole, QString("A0%1").arg(state));
+}
+
 void FrmHome::load() {
     Session& s = use_.session();
     s.blnInLobby = true;
@@ -254,14 +259,16 @@ void FrmHome::showAllTables(int intLevel, int intChange) {
     if (!changed && intChange == 0) return;
     if (intChange > 0) {
         lvwTables->clear();
-        for (int t = start; t <= end && t > 0; ++t)
-            lvwTables->addItem(new QListWidgetItem(tableIcon(s.tableStatus[t]),
-                                                   QString::fromStdString(zeroPadded(t, 3))));
+        for (int t = start; t <= end && t > 0; ++t) {
+            auto* item = new QListWidgetItem(QString::fromStdString(zeroPadded(t, 3)));
+            setTableIcon(item, s.tableStatus[t]);
+            lvwTables->addItem(item);
+        }
     } else {
         for (int t = start; t <= end && t > 0; ++t) {
             if (s.tableStatus[t] == s.prevTableStatus[t]) continue;
             if (QListWidgetItem* item = lvwTables->item(t - start))
-                item->setIcon(tableIcon(s.tableStatus[t]));
+                setTableIcon(item, s.tableStatus[t]);
         }
     }
     if (s.selectedTable > 0) {

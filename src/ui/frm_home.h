@@ -10,6 +10,7 @@ class QAction;
 class QLabel;
 class QLineEdit;
 class QListWidget;
+class QListWidgetItem;
 class QPushButton;
 class QTextEdit;
 
@@ -25,6 +26,9 @@ class FrmHome : public QMainWindow {
 
   public:
     explicit FrmHome(FrmUse& use);
+
+    // Each table item keeps the key of its icon ("A00" … "A04") under this role.
+    static constexpr int kIconKeyRole = Qt::UserRole + 1;
 
     void load();
 
@@ -95,6 +99,7 @@ class FrmHome : public QMainWindow {
     void switchOffTableInfo();
     void setActionPicture(int index, bool on);
     QIcon tableIcon(int state);
+    void setTableIcon(QListWidgetItem* item, int state);
 
     FrmUse& use_;
     QHash<QString, QIcon> icons_;

@@ -91,6 +91,10 @@ FrmPlaying::FrmPlaying(Client& client, TableWindowHooks hooks, QWidget* parent)
     resize(windowW / 15, (windowH - titleBarH) / 15);
     layoutWindow();
     clearTable();
+    hideAnnouncement();
+    hideNextCountdown();
+    hideTimeLeft();
+    hideEndPicture();
 }
 
 FrmPlaying::~FrmPlaying() = default;

@@ -47,7 +47,7 @@ constexpr int panelW = 2040;
 constexpr int panelH = 1590;
 
 // Places the layout leaves open, chosen to stay clear of hands, rivers and melds.
-constexpr std::array<Point, 4> centreWindAt{{{600, 5030}, {7210, 5950}, {7150, 670}, {640, 4850}}};
+constexpr std::array<Point, 4> centreWindAt{{{6050, 5150}, {7250, 5830}, {7150, 670}, {640, 4850}}};
 constexpr std::array<Point, 4> reachMarkAt{
     {{3555, 3370}, {5620, 2420}, {3555, 2520}, {2400, 2420}}};
 constexpr Point roundMarkAt{1500, 700};
