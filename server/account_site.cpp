@@ -157,24 +157,22 @@ std::optional<fs::path> imageDataPath(const fs::path& root, const std::string& r
                    c == '.' || c == '_' || c == '-';
         });
     };
+    std::error_code ec;
+    fs::path base = fs::canonical(root, ec);
+    if (ec) return std::nullopt;
     fs::path wanted;
     if (relative == "bg.conf" || relative == "head.csv") {
-        wanted = root / relative;
+        wanted = base / relative;
     } else {
         auto slash = relative.find('/');
         if (slash == std::string::npos) return std::nullopt;
         std::string folder = relative.substr(0, slash), name = relative.substr(slash + 1);
         if ((folder != "bg" && folder != "head") || !allowedName(name)) return std::nullopt;
-        wanted = root / folder / name;
+        wanted = base / folder / name;
     }
-    // A link inside the folder must not lead out of it either.
-    std::error_code ec;
+    // No link may redirect the name, not even to another file of the folder.
     fs::path real = fs::weakly_canonical(wanted, ec);
-    fs::path base = fs::weakly_canonical(root, ec);
-    if (ec) return std::nullopt;
-    auto [baseEnd, realIt] = std::mismatch(base.begin(), base.end(), real.begin(), real.end());
-    if (baseEnd != base.end()) return std::nullopt;
-    if (!fs::is_regular_file(real, ec)) return std::nullopt;
+    if (ec || real != wanted || !fs::is_regular_file(real, ec)) return std::nullopt;
     return real;
 }
 

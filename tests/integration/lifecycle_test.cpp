@@ -1,0 +1,60 @@
+// Start-up on an empty data folder, options, and a clean stop that keeps the data.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "integration/process.h"
+#include "integration/raw_client.h"
+
+namespace quillor::testing {
+namespace {
+
+TEST(ServerLifecycle, StartsOnAnEmptyFolderAndKeepsAccountsAcrossAStop) {
+    TempDir dir;
+    auto data = dir.path() / "new" / "folder";
+    uint16_t game = freePort(), http = freePort();
+    auto start = [&] {
+        return std::make_unique<ChildProcess>(
+            std::vector<std::string>{QUILLOR_SERVER_BINARY, "--data", data.string(), "--game-port",
+                                     std::to_string(game), "--http-port", std::to_string(http)});
+    };
+    {
+        auto server = start();
+        EXPECT_EQ(server->readLine(), "game server listening on 127.0.0.1:" + std::to_string(game));
+        EXPECT_EQ(server->readLine(),
+                  "account service listening on 127.0.0.1:" + std::to_string(http));
+        for (const char* name :
+             {"server.json", "quillor.db", "imagedata/bg.conf", "imagedata/head.csv"})
+            EXPECT_TRUE(std::filesystem::exists(data / name)) << name;
+        RawClient c(game);
+        ASSERT_TRUE(c.login("persist", "pass1"));
+        EXPECT_EQ(server->stop(SIGINT), 0);
+    }
+    auto server = start();
+    ASSERT_FALSE(server->readLine().empty());
+    server->readLine();
+    RawClient wrong(game);
+    EXPECT_FALSE(wrong.login("persist", "other"));  // the account outlived the restart
+    RawClient right(game);
+    EXPECT_TRUE(right.login("persist", "pass1"));
+    EXPECT_EQ(server->stop(SIGTERM), 0);
+}
+
+TEST(ServerLifecycle, ClosedRegistrationRefusesUnknownIds) {
+    ServerProcess server({"--no-open-registration"});
+    RawClient c(server.gamePort);
+    EXPECT_FALSE(c.login("stranger", "pass1"));
+    EXPECT_EQ(c.handlers.result, 0);
+    EXPECT_EQ(server.stop(), 0);
+}
+
+TEST(ServerLifecycle, HelpAndBadOptions) {
+    ChildProcess help({QUILLOR_SERVER_BINARY, "--help"});
+    EXPECT_NE(help.readLine().find("Usage: quillor-server"), std::string::npos);
+    EXPECT_EQ(help.stop(0), 0);
+    ChildProcess bad({QUILLOR_SERVER_BINARY, "--data", "/tmp/x", "--game-port", "70000"});
+    EXPECT_EQ(bad.stop(0), 2);
+}
+
+}  // namespace
+}  // namespace quillor::testing

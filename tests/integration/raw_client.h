@@ -1,0 +1,75 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "protocol/decode.h"
+#include "protocol/dispatch.h"
+#include "shell/client.h"
+#include "support/recording_handlers.h"
+
+namespace quillor::testing {
+
+using namespace std::chrono_literals;
+
+// Blocking loopback TCP connection with a read timeout.
+class Socket {
+  public:
+    explicit Socket(uint16_t port);  // connects to 127.0.0.1:port
+    ~Socket();
+    Socket(const Socket&) = delete;
+    Socket& operator=(const Socket&) = delete;
+
+    void write(const std::vector<uint8_t>& bytes);
+    void write(const std::string& text);
+    // Whatever arrives within the timeout; empty on timeout. `closed` tells whether the peer
+    // has closed its side.
+    std::vector<uint8_t> read(std::chrono::milliseconds timeout);
+    // Everything until the peer closes (or the timeout).
+    std::string readAll(std::chrono::milliseconds timeout = 5s);
+    bool closed() const { return closed_; }
+    // True when the peer closes the connection within the timeout.
+    bool waitClosed(std::chrono::milliseconds timeout = 5s);
+
+  private:
+    int fd_ = -1;
+    bool closed_ = false;
+};
+
+// One HTTP exchange on a fresh connection: the raw request bytes out, the raw answer back.
+std::string httpExchange(uint16_t port, const std::string& request);
+// The body after the first blank line; empty when there is none.
+std::string httpBody(const std::string& answer);
+
+// A protocol client made of the client's own records, builders and decoders, driven by the test:
+// it sets the records, sends a mode through buildMessage and reads replies through the
+// dispatcher, so every byte it exchanges has the client's layout.
+class RawClient {
+  public:
+    explicit RawClient(uint16_t gamePort);
+
+    Client client;
+    Session& session() { return client.session; }
+    RecordingHandlers handlers{&client};
+
+    void send(int mode);
+    void sendBytes(const std::vector<uint8_t>& bytes) { socket_.write(bytes); }
+    // Reads until the handler `call` has run (after the calls already waited for).
+    bool waitFor(const std::string& call, std::chrono::milliseconds timeout = 5s);
+    // Reads for the whole period; true when `call` ran in it.
+    bool seenWithin(const std::string& call, std::chrono::milliseconds period);
+    bool waitClosed(std::chrono::milliseconds timeout = 5s) { return socket_.waitClosed(timeout); }
+
+    // Logs in as loginId/password; true on a LoginReply with result 1 and the first room state.
+    bool login(const std::string& loginId, const std::string& password);
+
+  private:
+    Socket socket_;
+    MessageDecoder decoder_{client, handlers, handlers};
+    Dispatcher dispatcher_{client.session, decoder_};
+    std::size_t seen_ = 0;
+};
+
+}  // namespace quillor::testing

@@ -1,0 +1,140 @@
+// The game protocol tunnelled through a real HTTP proxy, one POST per message.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <thread>
+
+#include "integration/process.h"
+#include "integration/raw_client.h"
+#include "protocol/build.h"
+
+namespace quillor::testing {
+namespace {
+
+class Tinyproxy {
+  public:
+    Tinyproxy() : port(freePort()) {
+        auto conf = dir_.path() / "tinyproxy.conf";
+        std::ofstream(conf) << "Port " << port << "\nListen 127.0.0.1\nTimeout 30\nMaxClients 20\n"
+                            << "Allow 127.0.0.1\nLogLevel Error\n";
+        process_ = std::make_unique<ChildProcess>(
+            std::vector<std::string>{"/usr/bin/tinyproxy", "-d", "-c", conf.string()});
+        for (int i = 0; i < 100; ++i) {
+            try {
+                Socket probe(port);
+                return;
+            } catch (const std::exception&) {
+                std::this_thread::sleep_for(50ms);
+            }
+        }
+        throw std::runtime_error("tinyproxy did not start");
+    }
+    ~Tinyproxy() { process_->stop(); }
+    uint16_t port;
+
+  private:
+    TempDir dir_;
+    std::unique_ptr<ChildProcess> process_;
+};
+
+// A client whose settings select the HTTP proxy: buildMessage wraps every request.
+class TunnelClient {
+  public:
+    TunnelClient(uint16_t proxyPort, uint16_t gamePort) : proxyPort_(proxyPort) {
+        ServerEntry entry;
+        entry.host = "127.0.0.1";
+        entry.port = std::to_string(gamePort);
+        client.session.serverList.resize(1);
+        client.session.serverList[1] = entry;
+        client.session.currentUser.serverIndex = 1;
+        client.session.proxySettings = {"1", "0", "127.0.0.1", std::to_string(proxyPort),
+                                        "0", "",  ""};
+    }
+
+    // One message on its own proxy connection; the answer's body goes to the dispatcher.
+    std::string exchange(int mode) {
+        Socket socket(proxyPort_);
+        socket.write(buildMessage(mode, client.session, client.game));
+        std::string answer = socket.readAll();
+        std::string body = httpBody(answer);
+        if (answer.find(" 200 OK") != std::string::npos && body.size() >= 5)
+            dispatcher_.dispatchMessage(std::vector<uint8_t>(body.begin(), body.end()));
+        return answer;
+    }
+
+    Client client;
+    RecordingHandlers handlers{&client};
+
+  private:
+    uint16_t proxyPort_;
+    MessageDecoder decoder_{client, handlers, handlers};
+    Dispatcher dispatcher_{client.session, decoder_};
+};
+
+TEST(Tunnel, LoginPollChatAndLogoutThroughTinyproxy) {
+    ServerProcess server;
+    Tinyproxy proxy;
+    TunnelClient tunnelled(proxy.port, server.gamePort);
+    tunnelled.client.session.currentUser.loginId = "remote";
+    tunnelled.client.session.currentUser.password = "pass1";
+    tunnelled.client.session.ownHead = "2";
+
+    std::string answer = tunnelled.exchange(kLoginRequest);
+    ASSERT_NE(answer.find(" 200 OK"), std::string::npos) << answer;
+    ASSERT_EQ(tunnelled.handlers.calls,
+              (std::vector<std::string>{"onLoginReply", "onRoomStateReply"}));
+    EXPECT_EQ(tunnelled.handlers.result, 1);
+    ASSERT_FALSE(tunnelled.client.session.currentUser.userId.empty());
+
+    // An empty queue: the poll gets its room state and nothing else.
+    tunnelled.handlers.calls.clear();
+    tunnelled.exchange(kRoomStateRequest);
+    EXPECT_EQ(tunnelled.handlers.calls, std::vector<std::string>{"onRoomStateReply"});
+
+    // What others do waits for the next poll.
+    RawClient direct(server.gamePort);
+    ASSERT_TRUE(direct.login("local", "pass1"));
+    direct.session().currentUser.chatText = "hi remote";
+    direct.send(kRoomChatRequest);
+    ASSERT_TRUE(direct.waitFor("onChatDelivery"));
+    tunnelled.handlers.calls.clear();
+    tunnelled.exchange(kRoomStateRequest);
+    EXPECT_EQ(tunnelled.handlers.calls,
+              (std::vector<std::string>{"onChatDelivery", "onRoomStateReply"}));
+    EXPECT_EQ(tunnelled.client.session.chatLines[1].text, "local: hi remote");
+
+    // The other user finds the tunnelled one online, and gets its chat.
+    direct.session().currentUser.chatTarget = "remote";
+    direct.send(kUserQueryRequest);
+    ASSERT_TRUE(direct.waitFor("onUserInfoReply"));
+    EXPECT_EQ(direct.session().queriedUser.userId, tunnelled.client.session.currentUser.userId);
+    tunnelled.client.session.currentUser.chatText = "hello local";
+    tunnelled.exchange(kRoomChatRequest);
+    ASSERT_TRUE(direct.waitFor("onChatDelivery"));
+    EXPECT_EQ(direct.session().chatLines[1].text, "remote: hello local");
+
+    // After the logout the session is gone: a further poll is told to quit.
+    tunnelled.exchange(kLogoutRequest);
+    tunnelled.handlers.calls.clear();
+    tunnelled.exchange(kRoomStateRequest);
+    EXPECT_EQ(tunnelled.handlers.calls, std::vector<std::string>{"onServerQuit"});
+    EXPECT_EQ(server.stop(), 0);
+}
+
+TEST(Tunnel, WrongPasswordThroughTheTunnelGetsResultZero) {
+    ServerProcess server;
+    Tinyproxy proxy;
+    {
+        RawClient direct(server.gamePort);
+        ASSERT_TRUE(direct.login("owner", "rightpw"));
+    }
+    TunnelClient tunnelled(proxy.port, server.gamePort);
+    tunnelled.client.session.currentUser.loginId = "owner";
+    tunnelled.client.session.currentUser.password = "wrongpw";
+    tunnelled.exchange(kLoginRequest);
+    EXPECT_EQ(tunnelled.handlers.calls, std::vector<std::string>{"onLoginReply"});
+    EXPECT_EQ(tunnelled.handlers.result, 0);
+}
+
+}  // namespace
+}  // namespace quillor::testing
