@@ -524,6 +524,9 @@ void TableGame::openCalls(int from, int tile, bool chankan, Millis now) {
             c.options.callOptions[kOptionChi] = false;
             c.options.callOptions[kOptionPon] = false;
             c.options.callOptions[kOptionKan] = false;
+            // The client offers no win on another player's added kan, so a person is not kept
+            // waiting for an answer that cannot come.
+            if (!isBot(o)) c.options.callOptions[kOptionWin] = false;
         }
         if (kansTotal() >= 4) c.options.callOptions[kOptionKan] = false;
         const auto& f = c.options.callOptions;
