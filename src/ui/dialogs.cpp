@@ -1,7 +1,6 @@
 #include "ui/dialogs.h"
 
 #include <QDialogButtonBox>
-#include <QFontDatabase>
 #include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
@@ -16,8 +15,10 @@ namespace quillor {
 namespace {
 
 QFont fixedFont(int points) {
-    QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    font.setPointSize(points);
+    // The padded labels line up only when Japanese and Latin letters keep a fixed pitch.
+    QFont font("Noto Sans Mono CJK JP", points);
+    font.setStyleHint(QFont::TypeWriter);
+    font.setFixedPitch(true);
     return font;
 }
 

@@ -8,6 +8,7 @@
 #include "ui/chat.h"
 #include "ui/frm_home.h"
 #include "ui/frm_use.h"
+#include "ui/image_button.h"
 #include "ui/table/frm_playing.h"
 
 namespace quillor {
@@ -44,6 +45,9 @@ TableWindow::TableWindow(FrmUse& use) : use_(use) {
         if (FrmHome* home = use.frmHome()) {
             home->frmHall->show();
             home->frmTable->hide();
+            home->tableInfoShown = false;
+            home->imgAction[4]->setPicture(home->imagePath("image/newImg/robby/on_b_qite.gif"),
+                                           home->imgAction[4]->text());
             home->show();
         }
     };
