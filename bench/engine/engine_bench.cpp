@@ -1,6 +1,7 @@
 // Bot-only games per second on one core, and the memory a server needs for 250 running tables.
 
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
 #include <fstream>
 #include <memory>
@@ -56,11 +57,12 @@ long residentKiB() {
     return 0;
 }
 
-// 250 tables in the middle of a hand (with one watcher each, human seats so that every table
-// waits on a time limit): the memory of the running state.
+// 250 tables in the middle of a hand (one watcher each, a person at seat 0 so that every table
+// waits on a time limit): the memory of the running state. Run it by itself for the RSS figure.
 void BM_TwoHundredFiftyTables(benchmark::State& state) {
     for (auto _ : state) {
         const long before = residentKiB();
+        const std::size_t heapBefore = mallinfo2().uordblks;
         NullSink sink;
         std::vector<std::unique_ptr<TableGame>> tables;
         Millis now{0};
@@ -78,8 +80,10 @@ void BM_TwoHundredFiftyTables(benchmark::State& state) {
         for (auto& table : tables)
             table->advance(now + Millis{60000});
         const long after = residentKiB();
-        state.counters["KiB"] = static_cast<double>(after - before);
-        state.counters["KiB/table"] = static_cast<double>(after - before) / 250.0;
+        const std::size_t heap = mallinfo2().uordblks - heapBefore;
+        state.counters["RSS_KiB"] = static_cast<double>(after - before);
+        state.counters["heap_KiB"] = static_cast<double>(heap) / 1024.0;
+        state.counters["heap_KiB/table"] = static_cast<double>(heap) / 1024.0 / 250.0;
         benchmark::DoNotOptimize(tables.data());
     }
 }

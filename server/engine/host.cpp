@@ -240,7 +240,7 @@ void EngineHost::recordGame(const engine::GameOutcome& g, int seat) {
     r.tsumoAfterRiichi += st.tsumoAfterRiichi;
     r.ronAfterRiichi += st.ronAfterRiichi;
     r.totalScore += g.finalScore[s];
-    if (g.leaverSeat == seat) ++r.abandoned;
+    if (g.leaverSeat == seat || g.players[s].replaced) ++r.abandoned;
     // Streaks count won hands in a row, across games.
     const int64_t carried = st.wonEveryHand ? r.currentStreak + st.hands : st.trailingWins;
     r.bestStreak = std::max({r.bestStreak, static_cast<int64_t>(st.bestRun),
@@ -254,8 +254,10 @@ void EngineHost::recordGame(const engine::GameOutcome& g, int seat) {
 void EngineHost::gameOver(const engine::GameOutcome& g) {
     auto it = games_.find(g.table);
     const bool demo = it != games_.end() && it->second.demo;
-    for (int s = 0; s < 4; ++s)
-        if (!g.players[static_cast<std::size_t>(s)].bot && !demo) recordGame(g, s);
+    for (int s = 0; s < 4; ++s) {
+        const engine::SeatPlayer& p = g.players[static_cast<std::size_t>(s)];
+        if ((!p.bot || p.replaced) && !demo) recordGame(g, s);
+    }
     log_.info("table ", g.table, ": game over");
     Table& t = lobby_.table(g.table);
     t.players.clear();

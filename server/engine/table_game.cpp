@@ -909,7 +909,9 @@ void TableGame::leaveGame(int32_t userId, Millis now) {
 void TableGame::seatToBot(int32_t userId, Millis now) {
     const int s = seatOf(userId);
     if (s < 0) return;
-    players_[static_cast<std::size_t>(s)].bot = true;
+    SeatPlayer& p = players_[static_cast<std::size_t>(s)];
+    if (!p.bot) p.replaced = true;
+    p.bot = true;
     if (running()) arm(now);
 }
 

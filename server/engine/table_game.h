@@ -28,6 +28,7 @@ struct SeatPlayer {
     int32_t head = 0;
     int16_t rating = 1500;
     bool bot = false;
+    bool replaced = false;  // a person who lost the connection; a bot plays on
 };
 
 // What one game did for one seat, for the play record.
