@@ -7,6 +7,7 @@
 #include "ui/frm_use.h"
 #include "ui/qt_platform.h"
 #include "ui/startup.h"
+#include "ui/table/table_window.h"
 
 int main(int argc, char** argv) {
     using namespace quillor;
@@ -35,6 +36,7 @@ int main(int argc, char** argv) {
     session.tableLoaded = false;
 
     FrmUse frmUse(client, platform);
+    TableWindow tableWindow(frmUse);
     platform.letEventsRun();
     frmUse.startUp();
     session.blnSoundDevice = checkSoundDevice();

@@ -280,7 +280,7 @@ void FrmPlaying::buildPanels() {
         head->setPos(60, 300);
         addLabel("lblTPont", seat, panel, 1000, 330, 170, QColor(255, 230, 150));
         addLabel("lblTScore", seat, panel, 1200, 1270, 180, Qt::white);
-        addLabel("lblTLoc", seat, panel, 1000, 1270, 180, Qt::yellow);
+        addLabel("lblTLoc", seat, panel, 1160, 1270, 180, Qt::yellow);
         addItem("imgEe", seat, panel, 1)->setPos(1200, 585);
         addItem("imgLoc_m", seat, panel, 2);
         for (int d = 0; d < 6; ++d)

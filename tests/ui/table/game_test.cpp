@@ -1,9 +1,9 @@
 // A whole game against the server's bots, played through mouse events on the real windows.
 #include <gtest/gtest.h>
 
-#include <QLineEdit>
 #include <QGraphicsSimpleTextItem>
 #include <QGraphicsView>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QTest>
 
@@ -119,9 +119,9 @@ TEST_F(WholeGame, ReserveDiscardPassAndWinUntilTheStandingsAndBackToTheLobby) {
             const int i = expectRiver - 1;
             const int16_t tile = g.river[own][i] % 100;
             EXPECT_TRUE(shown("imgDownThrow", i)) << i;
-            EXPECT_TRUE(samePicture(frm().item("imgDownThrow", i)->pixmap(),
-                                    i == g.reachPos[own] - 1 ? img.imgLeftPais[tile]
-                                                             : img.imgTopPais[tile]))
+            EXPECT_TRUE(samePicture(
+                frm().item("imgDownThrow", i)->pixmap(),
+                i == g.reachPos[own] - 1 ? img.imgLeftPais[tile] : img.imgTopPais[tile]))
                 << "river tile " << i;
             expectRiver = -1;
             ++ownDiscards;
