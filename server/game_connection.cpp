@@ -272,7 +272,13 @@ void GameConnection::send(const Frame& frame) {
         return;
     }
     outgoing_.append(frame.begin(), frame.end());
-    flush();
+    // Everything sent while the current handlers run goes out in one write.
+    if (flushPosted_ || writeBusy_) return;
+    flushPosted_ = true;
+    asio::post(socket_.get_executor(), [self = shared_from_this()] {
+        self->flushPosted_ = false;
+        self->flush();
+    });
 }
 
 void GameConnection::flush() {

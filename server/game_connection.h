@@ -76,6 +76,7 @@ class GameConnection : public ClientLink, public std::enable_shared_from_this<Ga
     std::string writing_;
     bool writeBusy_ = false;
     bool reading_ = false;
+    bool flushPosted_ = false;
     bool finished_ = false;
     bool open_ = true;
     bool closing_ = false;

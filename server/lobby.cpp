@@ -277,12 +277,31 @@ void Lobby::onRoomChat(OnlineUser& u, quillor::MessageReader& in, Clock::time_po
     in.readText(16);  // the nickname the client claims; the account's own is used
     std::string text = readChatText(in);
     if (text.empty() || !admitChat(u, now)) return;
-    ServerChatLine line{0, displayName(u) + ": " + text};
-    Frame frame = chatDeliveryFrame({&line, 1});
+    roomLines_.push_back({0, displayName(u) + ": " + text});
+    if (!later_) return flushRoomLines();
+    if (roomFlushPending_) return;
+    roomFlushPending_ = true;
+    later_([this] { flushRoomLines(); });
+}
+
+void Lobby::flushRoomLines() {
+    roomFlushPending_ = false;
+    // A frame holds at most 255 lines and 32 KiB; 100 lines of at most 100 characters fit.
+    constexpr std::size_t kLinesPerFrame = 100;
+    std::vector<Frame> frames;
+    for (std::size_t i = 0; i < roomLines_.size(); i += kLinesPerFrame) {
+        std::size_t n = std::min(kLinesPerFrame, roomLines_.size() - i);
+        frames.push_back(chatDeliveryFrame({roomLines_.data() + i, n}));
+    }
+    for (auto& line : roomLines_)
+        history_.push_back(std::move(line));
+    while (history_.size() > kHistoryLines)
+        history_.pop_front();
+    roomLines_.clear();
     for (auto& [id, other] : users_)
-        if (other.inLobby()) other.link->send(frame);
-    history_.push_back(line);
-    if (history_.size() > kHistoryLines) history_.pop_front();
+        if (other.inLobby())
+            for (const auto& frame : frames)
+                other.link->send(frame);
 }
 
 void Lobby::onTableChat(OnlineUser& u, quillor::MessageReader& in, Clock::time_point now) {

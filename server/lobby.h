@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -82,6 +83,13 @@ class Lobby {
 
     void attachEngine(TableEngine* engine) { engine_ = engine; }
 
+    // Room lines are gathered and sent to the lobby as one ChatDelivery once the work at hand is
+    // done (`later` runs its task after the handlers already queued), so a busy room costs each
+    // user one frame per pass instead of one per line. Without it every line goes out at once.
+    void setDeferral(std::function<void(std::function<void()>)> later) {
+        later_ = std::move(later);
+    }
+
     // Called once the password is known to be right. A session the same account already has is
     // ended with ServerQuit first.
     void admit(std::shared_ptr<ClientLink> link, const Account& account, int32_t head);
@@ -119,6 +127,7 @@ class Lobby {
     void onWatch(OnlineUser& user, quillor::MessageReader& in);
     void onStopWatch(OnlineUser& user, quillor::MessageReader& in);
     void sendRoomState(OnlineUser& user, std::span<const ServerChatLine> lines);
+    void flushRoomLines();
     // False when the line must be dropped; may end the user's session for flooding.
     bool admitChat(OnlineUser& user, Clock::time_point now);
     const LevelConfig* levelOf(int16_t table) const;
@@ -129,7 +138,10 @@ class Lobby {
     TableEngine* engine_ = nullptr;
     std::map<int32_t, OnlineUser> users_;
     std::vector<Table> tables_;
-    std::deque<ServerChatLine> history_;  // recent room chat for newcomers
+    std::deque<ServerChatLine> history_;     // recent room chat for newcomers
+    std::vector<ServerChatLine> roomLines_;  // gathered for the next ChatDelivery
+    bool roomFlushPending_ = false;
+    std::function<void(std::function<void()>)> later_;
     bool tablesChanged_ = false;
 };
 

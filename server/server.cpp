@@ -30,6 +30,7 @@ Server::Server(const ServerOptions& options, std::ostream& logStream)
     store_ = std::make_unique<Store>(data / "quillor.db");
     hasher_ = std::make_unique<PasswordHasher>(io_.get_executor());
     lobby_ = std::make_unique<Lobby>(config_, *store_, log_);
+    lobby_->setDeferral([this](std::function<void()> task) { asio::post(io_, std::move(task)); });
     login_ =
         std::make_unique<LoginService>(*store_, *hasher_, *lobby_, log_, options.openRegistration);
     site_ = std::make_unique<AccountSite>(config_, *store_, *hasher_, data / "imagedata", log_);
