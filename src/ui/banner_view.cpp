@@ -23,6 +23,12 @@ void BannerView::showBanner(const std::string& target, const std::string& image,
                              "leftmargin='0' topmargin='0'><a href='" + target + "'" +
                              "target='blank'><img src='" + image + " '" +
                              "border=0 HSpace=0 VSpace=0></img></a></body></html>";
+    // Until the picture has arrived (or when it cannot be had) its place stays blank.
+    QImage blank(1, 1, QImage::Format_ARGB32);
+    blank.fill(Qt::transparent);
+    for (const std::string& name : {image + " ", image})
+        document()->addResource(QTextDocument::ImageResource, QUrl(QString::fromStdString(name)),
+                                blank);
     setHtml(QString::fromStdString(html));
     const QUrl url(QString::fromStdString(image));
     if (!url.isValid() || url.scheme().isEmpty() || !url.scheme().startsWith("http")) return;

@@ -17,6 +17,7 @@
 #include "ui/dialogs.h"
 #include "ui/frm_use.h"
 #include "ui/image_button.h"
+#include "ui/pictures.h"
 #include "ui/text_util.h"
 
 namespace quillor {
@@ -201,7 +202,7 @@ QIcon FrmHome::tableIcon(int state) {
     const QString key = QString("A0%1").arg(state);
     auto found = icons_.find(key);
     if (found != icons_.end()) return *found;
-    QIcon icon(imagePath(QString(kRobby) + key + ".gif"));
+    QIcon icon(loadPicture(imagePath(QString(kRobby) + key + ".gif")));
     icons_.insert(key, icon);
     return icon;
 }
@@ -418,16 +419,16 @@ void FrmHome::showTableInfo() {
     tableInfoShown = true;
     const int level = std::clamp(intSelectlevel, 0, 3);
     imgSelLevel->setPixmap(
-        QPixmap(imagePath(QString("%1room_%2.gif").arg(kWaiting, kLevelNames[level]))));
+        loadPicture(imagePath(QString("%1room_%2.gif").arg(kWaiting, kLevelNames[level]))));
     lblNo->setText(QString::fromStdString(zeroPadded(s.selectedTable, 3)));
     auto showSeat = [&](int seat, const UserInfo& user) {
         lblUName[seat]->setText(QString::fromStdString(trim(user.nickname)));
         lblUPint[seat]->setText(QString::number(user.points));
         imgUFace[seat]->setPixmap(
-            QPixmap(imagePath(QString("image/newImg/change/%1.gif")
-                                  .arg(QString::fromStdString(zeroPadded(user.head, 2))))));
+            loadPicture(imagePath(QString("image/newImg/change/%1.gif")
+                                      .arg(QString::fromStdString(zeroPadded(user.head, 2))))));
         imgUFace[seat]->setVisible(true);
-        imgHead[seat]->setPixmap(QPixmap(
+        imgHead[seat]->setPixmap(loadPicture(
             imagePath(QString("%1%2wait_on.gif").arg(kWaiting).arg(seat + 1, 2, 10, QChar('0')))));
         imgHead[seat]->setProperty("picture",
                                    QString("%1wait_on.gif").arg(seat + 1, 2, 10, QChar('0')));
@@ -447,7 +448,7 @@ void FrmHome::showTableInfo() {
         lblUPint[seat]->clear();
         imgUFace[seat]->clear();
         imgUFace[seat]->setVisible(false);
-        imgHead[seat]->setPixmap(QPixmap(
+        imgHead[seat]->setPixmap(loadPicture(
             imagePath(QString("%1%2wait_off.gif").arg(kWaiting).arg(seat + 1, 2, 10, QChar('0')))));
         imgHead[seat]->setProperty("picture",
                                    QString("%1wait_off.gif").arg(seat + 1, 2, 10, QChar('0')));

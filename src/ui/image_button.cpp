@@ -3,6 +3,8 @@
 #include <QMouseEvent>
 #include <QPixmap>
 
+#include "ui/pictures.h"
+
 namespace quillor {
 
 ImageButton::ImageButton(const QString& name, QWidget* parent) : QLabel(parent) {
@@ -13,7 +15,7 @@ ImageButton::ImageButton(const QString& name, QWidget* parent) : QLabel(parent) 
 
 void ImageButton::setPicture(const QString& file, const QString& fallbackText) {
     picture_ = file;
-    QPixmap pixmap(file);
+    QPixmap pixmap = loadPicture(file);
     if (pixmap.isNull()) {
         setText(fallbackText);
         if (minimumWidth() == 0) setMinimumSize(90, 30);

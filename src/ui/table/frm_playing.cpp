@@ -171,8 +171,8 @@ void FrmPlaying::buildPicture1() {
     if (picture.isNull()) picture = images_.picture("image/newImg/change/jan_taku.gif");
     felt->setPicture(picture, pictureW, pictureH);
     felt->show();
-    background_ = addBox(scene_, nullptr, QRectF(0, 0, pictureW, stripH), QColor(30, 30, 30, 200),
-                         Qt::transparent, -50);
+    image1_ = addBox(scene_, nullptr, QRectF(0, 0, pictureW, stripH), QColor(30, 30, 30, 200),
+                     Qt::transparent, -50);
 
     for (int p = 0; p < 4; ++p) {
         const std::string pos = kPositionNames[p];
@@ -417,7 +417,7 @@ void FrmPlaying::layoutWindow() {
     picture1_->setGeometry(toPx(left), toPx(panelStripH), toPx(pictureW), toPx(layout_.pictureH));
     picture1_->setTransform(QTransform::fromScale(px, px));
     scene_->setSceneRect(0, 0, pictureW, layout_.pictureH);
-    background_->setRect(0, layout_.pictureH - layout_.stripH, pictureW, layout_.stripH);
+    image1_->setRect(0, layout_.pictureH - layout_.stripH, pictureW, layout_.stripH);
     txtContext_->setGeometry(toPx(90), toPx(layout_.chatTop), toPx(6780), toPx(layout_.chatH));
     txtInput_->setGeometry(toPx(90), toPx(layout_.inputTop), toPx(5880), toPx(inputH));
     cmdSend_->setGeometry(toPx(6000), toPx(layout_.inputTop), toPx(870), toPx(inputH));

@@ -224,7 +224,7 @@ class FrmPlaying : public QWidget, public TableView, public GameHandlers {
     QGraphicsRectItem* picShowTable_ = nullptr;
     QGraphicsRectItem* picGameMenu_ = nullptr;
     QGraphicsTextItem* txtHuInfo_ = nullptr;
-    QGraphicsRectItem* background_ = nullptr;
+    QGraphicsRectItem* image1_ = nullptr;
 
     std::array<int32_t, 4> addedKansDrawn_{};
     std::array<int32_t, 4> closedKansDrawn_{};

@@ -1,6 +1,7 @@
 #include "ui/table/pai_images.h"
 
 #include <QString>
+#include <array>
 #include <cstdio>
 
 #include "game/model.h"
@@ -67,6 +68,29 @@ void loadTableImages(PaiImages& images, const Session& session) {
                     : load(dir, std::string("image/newImg/change/") + name + ".gif"));
         }
     }
+    // Every other picture the table may show, so that drawing never waits for a file.
+    const std::string game = "image/newImg/game/";
+    for (int d = 1; d <= 4; ++d) {
+        images.picture(game + "e0" + std::to_string(d) + ".gif");
+        images.picture(game + "s0" + std::to_string(d) + ".gif");
+        images.picture(game + "point_window/" + std::to_string(d) + "_e.gif");
+    }
+    for (const char* end : {"end_ron", "end_zimo", "end_liu", "end_zha"})
+        images.picture(game + end + ".gif");
+    for (const char* name : {"naki", "watch", "bgm", "t"})
+        for (const char* state : {"_on_", "_off_"})
+            for (const char* suffix : std::string(name) == "naki"    ? std::array{"ari", "nashi"}
+                                      : std::string(name) == "watch" ? std::array{"ok", "no"}
+                                                                     : std::array{"on", "off"})
+                images.picture(game + name + state + suffix + ".gif");
+    for (int k = 1; k <= 7; ++k)
+        images.picture("image/action" + std::to_string(k) + "S.gif");
+    for (const char* path :
+         {"image/b_next.gif", "image/b_nextS.gif", "image/newImg/game/b_player.gif",
+          "image/extra/cursor.gif", "image/extra/qijia.gif", "image/extra/stick_1000.gif",
+          "image/extra/stick_100.gif", "image/extra/reach_h.gif", "image/extra/reach_v.gif"})
+        images.picture(path);
+
     const char* const winds[] = {"east", "south", "west", "north"};
     const char* const suffixes[] = {"", "_red", "_m", "_m_r"};
     for (int w = 0; w < 4; ++w)
