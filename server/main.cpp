@@ -22,7 +22,7 @@ int main(int argc, char** argv) {
         engineOptions.demoTables = options.demoTables;
         engineOptions.seed = options.seed;
         const ServerConfig config = loadOrCreateConfig(options.dataDir);
-        if (!config.lobbyLevels().empty())
+        if (!config.servers.empty() && !config.lobbyLevels().empty())
             engineOptions.firstTable = config.lobbyLevels().front().start;
         EngineHost engine(server.io(), server.lobby(), server.store(), engineLog, engineOptions);
         engine.start();

@@ -178,5 +178,95 @@ TEST(ServerGame, FourClientsReserveATableAndPlayAWholeGame) {
     EXPECT_EQ(server.stop(), 0);
 }
 
+// Logs in on a fresh connection; false when the server refused.
+bool connect(Seat& s, uint16_t port, const std::string& login) {
+    s.bench = std::make_unique<TableBench>(0);
+    s.socket = std::make_unique<Socket>(port);
+    Session& session = s.bench->client.session;
+    session.currentUser.loginId = login;
+    session.currentUser.password = "secret-" + login;
+    s.bench->sender.sendMessage(kLoginRequest);
+    flush(s);
+    for (int tries = 0; tries < 50 && s.bench->sessionHandlers.calls.size() < 2; ++tries)
+        receive(s, std::chrono::milliseconds(100));
+    return session.currentUser.userId != "0";
+}
+
+// Reads (and lets the client act) until `done` holds or the time is up.
+template <typename Done>
+bool runUntil(std::vector<Seat*> seats, Done done, std::chrono::seconds limit) {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < end) {
+        for (Seat* s : seats) {
+            receive(*s, std::chrono::milliseconds(5));
+            act(*s);
+            flush(*s);
+        }
+        if (done()) return true;
+    }
+    return false;
+}
+
+int countType(const Seat& s, const std::string& prefix) {
+    int n = 0;
+    for (const std::string& d : s.digests)
+        n += d.rfind(prefix, 0) == 0;
+    return n;
+}
+
+TEST(ServerGame, BotsFillATableDemoTablesRunAndALostPlayerIsReplaced) {
+    ServerProcess server(
+        {"--seed", "5", "--bots-after", "1", "--demo-tables", "1", "--log-level", "warn"});
+    // A demonstration table is running from the start and can be watched at once.
+    Seat watcher;
+    ASSERT_TRUE(connect(watcher, server.gamePort, "watcher"));
+    watcher.bench->client.session.selectedTable = 1;
+    watcher.bench->sender.sendMessage(kWatchRequest);
+    flush(watcher);
+    ASSERT_TRUE(runUntil(
+        {&watcher}, [&] { return countType(watcher, "16:") >= 2; }, std::chrono::seconds(20)));
+    EXPECT_EQ(watcher.bench->game().tableState, 4);
+    EXPECT_TRUE(std::count(watcher.bench->sessionHandlers.calls.begin(),
+                           watcher.bench->sessionHandlers.calls.end(), "onChatDelivery") == 0);
+
+    // One reservation: after a second the other three seats go to bots.
+    Seat player;
+    ASSERT_TRUE(connect(player, server.gamePort, "alone"));
+    player.bench->client.session.selectedTable = 5;
+    player.bench->client.session.blnBooked = false;
+    player.bench->sender.sendMessage(kBookRequest);
+    flush(player);
+    ASSERT_TRUE(runUntil(
+        {&player}, [&] { return countType(player, "30:") == 1; }, std::chrono::seconds(10)));
+    const GameRecords& pm = player.bench->game();
+    EXPECT_EQ(pm.tableState, 1);
+    const int own = player.bench->own();
+    const std::string playerId = player.bench->client.session.currentUser.userId;
+
+    // Somebody watches that table; the player plays two turns and then loses the connection.
+    Seat late;
+    ASSERT_TRUE(connect(late, server.gamePort, "late"));
+    late.bench->client.session.selectedTable = 5;
+    late.bench->sender.sendMessage(kWatchRequest);
+    flush(late);
+    const GameRecords& lm = late.bench->game();
+    ASSERT_TRUE(runUntil(
+        {&player, &late},
+        [&] { return lm.tableState == 4 && pm.riverCount[static_cast<std::size_t>(own)] >= 2; },
+        std::chrono::seconds(30)));
+    EXPECT_EQ(lm.userIdOf[static_cast<std::size_t>(own)], playerId);
+    player.socket.reset();
+
+    // A bot plays the seat on: the watcher sees it discard again.
+    const int before = lm.riverCount[static_cast<std::size_t>(own)];
+    EXPECT_TRUE(runUntil(
+        {&late},
+        [&] {
+            return lm.riverCount[static_cast<std::size_t>(own)] > before || countType(late, "23:");
+        },
+        std::chrono::seconds(30)));
+    EXPECT_EQ(server.stop(), 0);
+}
+
 }  // namespace
 }  // namespace quillor::engine
