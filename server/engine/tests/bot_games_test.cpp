@@ -15,6 +15,7 @@ struct Checks {
     int messages = 0;
     int hands = 0;
     int games = 0;
+    int riichi = 0;
     std::map<int, int> resultKinds;
     std::map<uint8_t, int> types;
 };
@@ -47,6 +48,7 @@ class CheckingSink : public TableSink {
         if (index != 0) return;  // the table checks once per message
         ++checks_.messages;
         ++checks_.types[type];
+        if (type == 16 && frame[5 + 6 + 2] > 0) ++checks_.riichi;
         checkTable(client, type);
     }
 
@@ -169,7 +171,8 @@ TEST(BotGames, TwoHundredGamesKeepEveryInvariant) {
     EXPECT_GT(checks.resultKinds[0], 0);
     EXPECT_GT(checks.resultKinds[1], 0);
     EXPECT_GT(checks.resultKinds[3], 0);
-    EXPECT_GT(checks.types[19] + checks.types[18], 0);
+    EXPECT_GT(checks.types[19], 0);
+    EXPECT_GT(checks.riichi, 0);
     EXPECT_GT(checks.types[20] + checks.types[21] + checks.types[22], 0);
     RecordProperty("hands", checks.hands);
     RecordProperty("messages", checks.messages);

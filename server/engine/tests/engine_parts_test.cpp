@@ -266,6 +266,59 @@ TEST_F(ScriptedTable, FourIdenticalWindsOnTheFirstGoAroundEndTheHand) {
     EXPECT_EQ(game.honba(), 1);
 }
 
+TEST_F(ScriptedTable, FourRiichiDeclarationsEndTheHand) {
+    // Four tenpai hands; each draws a different wind and lets it go with a declaration.
+    start({Hand{4, 6, 12, 13, 14, 13, 14, 15, 26, 27, 28, 22, 22},
+           Hand{1, 2, 3, 7, 8, 9, 11, 12, 13, 17, 18, 19, 29},
+           Hand{41, 41, 41, 43, 43, 43, 45, 45, 45, 5, 5, 16, 16},
+           Hand{21, 22, 23, 24, 25, 26, 27, 28, 29, 15, 15, 16, 17}},
+          {31, 33, 35, 37});
+    const Hand winds = {31, 33, 35, 37};
+    for (int s = 0; s < 4; ++s)
+        send(s, kDiscardRequest, winds[static_cast<std::size_t>(s)], 1);
+    ASSERT_EQ(sink.hands.size(), 1u);
+    EXPECT_EQ(sink.hands[0].resultKind, 7);
+    EXPECT_EQ(game.sticks(), 4);
+    EXPECT_EQ(game.scores(), (std::array<int32_t, 4>{24000, 24000, 24000, 24000}));
+    EXPECT_EQ(game.honba(), 1);
+}
+
+TEST_F(ScriptedTable, ChiTakesTheDiscardUnlessSomebodyPons) {
+    // Seat 1 can chi 5m with 4m6m (it could also win, but asks for the chi); seat 2 holds 5m5m.
+    const std::array<Hand, 4> hands = {
+        Hand{2, 2, 7, 7, 8, 8, 18, 18, 27, 27, 43, 43, 45},
+        Hand{4, 6, 12, 13, 14, 13, 14, 15, 26, 27, 28, 22, 22},
+        Hand{5, 5, 1, 9, 11, 19, 21, 29, 31, 33, 35, 37, 41},
+        Hand{1, 4, 7, 11, 14, 17, 21, 24, 29, 33, 35, 41, 45},
+    };
+    struct Case {
+        const char* name;
+        int seat2;  // what the holder of 5m5m answers
+        int notice;
+        int caller;
+    };
+    for (const Case& c : std::vector<Case>{{"chi", kPassRequest, kChiNotice, 1},
+                                           {"pon beats chi", kPonRequest, kPonNotice, 2}}) {
+        SCOPED_TRACE(c.name);
+        reset();
+        start(hands, {5});
+        send(0, kDiscardRequest, 5);
+        const std::size_t before = sink.frames.size();
+        send(1, kChiRequest, 4);
+        send(2, static_cast<uint8_t>(c.seat2), 5);
+        send(3, kPassRequest);
+        EXPECT_EQ(sink.typesFor(1, before), (std::vector<int>{c.notice}));
+        EXPECT_EQ(current().meldCountOf(c.caller), 1);
+        EXPECT_EQ(current().riverOf(0), (PaiList{105}));
+        EXPECT_EQ(current().handOf(c.caller).size(), 11u);
+        // The caller discards from the hand: there is no drawn tile.
+        EXPECT_EQ(current().drawTileOf(c.caller), 0);
+        const int tile = current().handOf(c.caller).front();
+        send(c.caller, kDiscardRequest, tile);
+        EXPECT_EQ(current().riverOf(c.caller).back(), tile);
+    }
+}
+
 TEST_F(ScriptedTable, AScoreBelowZeroEndsTheGameWithPointsNotice) {
     start(kRonHands, {5});
     // Three false tsumo by the dealer: 25000 - 3 x 12000 < 0.
