@@ -386,6 +386,7 @@ void TableGame::handle(const GameRequest& r, Millis now) {
     switch (r.type) {
         case kDiscardRequest:
             if (phase_ != Phase::Discard || s != actor_) return ignore("not this seat's turn");
+            st.nakiOff = r.setting == 1;  // every discard repeats the no-calls switch
             if (!submitDiscard(s, r.tile, r.riichiPos > 0, now)) ignore("tile not held");
             return;
         case kKanRequestConcealed:

@@ -319,6 +319,39 @@ TEST_F(ScriptedTable, ChiTakesTheDiscardUnlessSomebodyPons) {
     }
 }
 
+TEST_F(ScriptedTable, AConcealedKanDrawsAReplacementAndTurnsAnIndicator) {
+    const std::array<Hand, 4> hands = {Hand{43, 43, 43, 2, 2, 7, 7, 8, 8, 18, 18, 27, 27},
+                                       kRonHands[1], kRonHands[2], kRonHands[3]};
+    const auto wall = makeWall(hands, {43});
+    game.setNextWall(wall);
+    std::array<SeatPlayer, 4> players;
+    for (int s = 0; s < 4; ++s)
+        players[static_cast<std::size_t>(s)] = {s + 1, "p", 0, 1500, false};
+    game.startGame(players, now);
+    send(0, kKanRequestConcealed, 43);
+    const Frame* f = sink.last(2, kKanNoticeConcealed);
+    ASSERT_NE(f, nullptr);
+    Client client;
+    testing::RecordingHandlers h;
+    MessageDecoder decoder(client, h, h);
+    MessageReader reader(Frame(f->begin() + 5, f->end()));
+    decoder.decodeFrame(kKanNoticeConcealed, reader);
+    const GameEvent& e = client.game.gameEvent;
+    EXPECT_EQ(e.tile, 43);
+    EXPECT_EQ(e.eventKind, 3);
+    EXPECT_EQ(e.kanDraw, wall[135]) << "the last tile of the dead wall";
+    EXPECT_EQ(e.newDora, wall[124]);
+    EXPECT_EQ(e.newUraDora, wall[125]);
+    EXPECT_EQ(game.doraIndicators(), (std::vector<int>{wall[122], wall[124]}));
+    EXPECT_EQ(game.meldCountOf(0), 1);
+    EXPECT_EQ(game.drawTileOf(0), wall[135]);
+    EXPECT_EQ(game.handOf(0).size(), 10u);
+    // The live wall gave one tile to the dead wall: the count the clients show moves on.
+    EXPECT_EQ(game.wallDrawn(), 2);
+    send(0, kDiscardRequest, wall[135]);
+    EXPECT_EQ(game.riverOf(0), (PaiList{wall[135]}));
+}
+
 TEST_F(ScriptedTable, AScoreBelowZeroEndsTheGameWithPointsNotice) {
     start(kRonHands, {5});
     // Three false tsumo by the dealer: 25000 - 3 x 12000 < 0.
