@@ -132,6 +132,31 @@ TEST_F(Input, FunctionKeysFlipTheSwitchesAndTheirPictures) {
     EXPECT_TRUE(sameImage(at("imgBeepStatus", 0)->pixmap(), picture("bgm_off_on.gif")));
 }
 
+TEST_F(Input, CursorKeysMoveTheCursorOverVisibleSlotsAndEnterDiscards) {
+    ownDraw(45);
+    QTest::keyRelease(frm.get(), Qt::Key_Right);  // from the drawn tile round to slot 0
+    EXPECT_EQ(pos("imgCardCursor").x(), 1020);
+    QTest::keyRelease(frm.get(), Qt::Key_Left);  // and back to the drawn tile
+    EXPECT_EQ(pos("imgCardCursor").x(), pos("imgDown", 13).x());
+    QTest::keyRelease(frm.get(), Qt::Key_Left);
+    EXPECT_EQ(pos("imgCardCursor").x(), 1020 + 12 * 315);
+    QTest::keyRelease(frm.get(), Qt::Key_Return);
+    EXPECT_EQ(client.session.lastMode, kDiscardRequest);
+    EXPECT_EQ(client.game.turn.sendTile, 43);
+}
+
+TEST_F(Input, AWatcherGetsTheOkButtonAndNoCallOrWatcherSwitches) {
+    client.game.tableState = 4;
+    frm->drawTable();
+    EXPECT_TRUE(at("imgAction", 0)->isVisible());
+    EXPECT_EQ(pos("imgAction", 0), QPointF(5600 - 360, 4460));
+    EXPECT_TRUE(frm->frame("picGameMenu")->isVisible());
+    EXPECT_FALSE(at("imgMinStatus", 0)->isVisible());
+    EXPECT_FALSE(at("imgSeeStatus", 1)->isVisible());
+    EXPECT_TRUE(at("imgBeepStatus", 0)->isVisible());
+    EXPECT_FALSE(at("imgCardCursor")->isVisible());
+}
+
 TEST_F(Input, EnterInTheChatInputDiscardsNothing) {
     ownDraw(45);
     frm->txtInput()->setFocus();
