@@ -12,13 +12,16 @@
 
 namespace quillor::testing {
 
+// Never destroyed: Qt's test input devices outlive any static application object.
 inline QApplication& offscreenApp() {
     static int argc = 1;
     static char name[] = "table_tests";
     static char* argv[] = {name, nullptr};
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication app(argc, argv);
-    return app;
+    static QApplication* app = [] {
+        if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+        return new QApplication(argc, argv);
+    }();
+    return *app;
 }
 
 // Four players 101..104 at seats 0..3, the own user at seat 0 (position Down).
