@@ -200,6 +200,8 @@ void AccountSite::handle(const HttpQuery& query, std::function<void(HttpAnswer)>
         if (query.method != "GET" && query.method != "HEAD") return done({405, "text/plain", ""});
         auto relative = urlDecode(path.substr(6), false);
         if (!relative) return done({400, "text/plain", "bad path\n"});
+        // Clients join their base address ending in "/" and the name with another "/".
+        relative->erase(0, relative->find_first_not_of('/'));
         return done(imageFile(*relative));
     }
     auto form =

@@ -34,11 +34,11 @@ const std::vector<LevelConfig>& ServerConfig::lobbyLevels() const {
 ServerConfig defaultConfig() {
     ServerConfig config;
     ServerListEntry self;
-    self.name = "Quillor";
-    self.levels = {{"初級", 0, 1, 50},
-                   {"中級", 0, 51, 100},
-                   {"上級", 1600, 101, 150},
-                   {"超上級", 1800, 151, 200}};
+    self.name = "Quillor ローカル";
+    self.levels = {{"初級卓", 0, 1, 50},
+                   {"一般卓", 0, 51, 100},
+                   {"上級卓", 1600, 101, 150},
+                   {"特上卓", 1800, 151, 200}};
     config.servers.push_back(self);
     return config;
 }

@@ -72,7 +72,8 @@ void expectWelcome(const std::string& answer, uint16_t gamePort) {
     EXPECT_EQ(s.serverList[1].levels[3].rate, 1600);
     EXPECT_EQ(s.serverList[1].levels[3].start, 101);
     EXPECT_EQ(s.serverList[1].levels[4].end, 200);
-    EXPECT_EQ(s.serverList[1].levels[1].name.substr(0, 6), "初級");
+    EXPECT_EQ(s.serverList[1].levels[1].name.substr(0, 9), "初級卓");
+    EXPECT_EQ(s.serverList[1].name.substr(0, 20), "Quillor ローカル");
     // The client reads only the first 1024 bytes of this answer.
     EXPECT_LE(body.size(), 1024u);
 }
@@ -110,6 +111,7 @@ TEST_F(AccountService, ServesImageDataFromTheDataFolderOnly) {
 
     EXPECT_EQ(httpBody(get("/data/bg.conf")), "green.gif\n");
     EXPECT_EQ(httpBody(get("/data/bg/green.gif")), "GIF89a-green");
+    EXPECT_EQ(httpBody(get("/data//bg/green.gif")), "GIF89a-green");  // base address + "/" + name
     EXPECT_NE(httpBody(get("/data/head.csv")).find("file,"), std::string::npos);
 
     for (const char* target :
