@@ -18,7 +18,9 @@ using Hand = std::vector<int>;
 
 // A wall whose first 52 tiles deal the given hands (seat 0 deals), followed by the given draws;
 // every other tile fills the rest in kind order. Dora indicator 9 (so 1m is dora).
-std::array<int, Wall::kTiles> makeWall(const std::array<Hand, 4>& hands, const Hand& draws) {
+// Replacement tiles for kans, when given, are taken from the end of the wall backwards.
+std::array<int, Wall::kTiles> makeWall(const std::array<Hand, 4>& hands, const Hand& draws,
+                                       const Hand& replacements = {}) {
     std::map<int, int> left;
     for (int k : allKinds)
         left[k] = 4;
@@ -36,6 +38,10 @@ std::array<int, Wall::kTiles> makeWall(const std::array<Hand, 4>& hands, const H
     }
     for (int t : draws)
         put(t);
+    for (int t : replacements) {
+        EXPECT_GT(left[t], 0) << "more than four of " << t;
+        --left[t];
+    }
     // Keep the dead wall's first indicator fixed.
     const int indicatorAt = Wall::kTiles - Wall::kDead;
     std::vector<int> rest;
@@ -50,6 +56,11 @@ std::array<int, Wall::kTiles> makeWall(const std::array<Hand, 4>& hands, const H
     }
     std::size_t r = 0;
     for (; i < Wall::kTiles; ++i) {
+        const int fromEnd = Wall::kTiles - 1 - i;
+        if (fromEnd < static_cast<int>(replacements.size())) {
+            w[static_cast<std::size_t>(i)] = replacements[static_cast<std::size_t>(fromEnd)];
+            continue;
+        }
         if (i == indicatorAt && indicator) {
             w[static_cast<std::size_t>(i)] = indicator;
             continue;
@@ -350,6 +361,29 @@ TEST_F(ScriptedTable, AConcealedKanDrawsAReplacementAndTurnsAnIndicator) {
     EXPECT_EQ(game.wallDrawn(), 2);
     send(0, kDiscardRequest, wall[135]);
     EXPECT_EQ(game.riverOf(0), (PaiList{wall[135]}));
+}
+
+TEST_F(ScriptedTable, FourKansByTwoPlayersEndTheHandAfterTheNextDiscard) {
+    game.setNextWall(makeWall({Hand{41, 41, 41, 43, 43, 43, 45, 45, 45, 2, 2, 7, 7},
+                               Hand{31, 31, 31, 1, 4, 7, 11, 14, 17, 21, 24, 27, 33},
+                               Hand{2, 8, 12, 18, 22, 28, 35, 37, 16, 19, 29, 3, 6},
+                               Hand{3, 9, 11, 19, 23, 29, 33, 35, 37, 15, 25, 13, 26}},
+                              {41, 31}, {43, 45, 8, 9}));
+    std::array<SeatPlayer, 4> players;
+    for (int s = 0; s < 4; ++s)
+        players[static_cast<std::size_t>(s)] = {s + 1, "p", 0, 1500, false};
+    game.startGame(players, now);
+    for (int tile : {41, 43, 45})
+        send(0, kKanRequestConcealed, tile);
+    EXPECT_EQ(game.meldCountOf(0), 3);
+    send(0, kDiscardRequest, 8);
+    send(1, kKanRequestConcealed, 31);
+    EXPECT_EQ(game.doraIndicators().size(), 5u);
+    EXPECT_TRUE(sink.hands.empty()) << "the fourth kan itself does not end the hand";
+    send(1, kDiscardRequest, 9);
+    ASSERT_EQ(sink.hands.size(), 1u);
+    EXPECT_EQ(sink.hands[0].resultKind, 4);
+    EXPECT_EQ(game.dealer(), 0);
 }
 
 TEST_F(ScriptedTable, AScoreBelowZeroEndsTheGameWithPointsNotice) {
