@@ -81,3 +81,15 @@ void SdlSound::stopMusic() {
 }
 
 }  // namespace quillor
+
+namespace quillor {
+
+bool SdlSound::musicPlaying() const {
+    return opened_ && Mix_PlayingMusic() != 0;
+}
+
+bool SdlSound::voicePlaying() const {
+    return opened_ && Mix_Playing(0) != 0;
+}
+
+}  // namespace quillor

@@ -21,6 +21,8 @@ class SdlSound {
     void playVoice(const std::filesystem::path& file);
     void playMusic(const std::filesystem::path& file);
     void stopMusic();
+    bool musicPlaying() const;
+    bool voicePlaying() const;
 
   private:
     bool open();

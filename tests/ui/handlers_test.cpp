@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <QListWidget>
+#include <QTest>
+
+#include "ui/image_button.h"
 
 #include "ui_fixture.h"
 
@@ -114,6 +117,25 @@ TEST_F(Handlers, MemberCharactersTheLobbyCannotShow) {
     c_.use->onTableInfoReply();
     for (int i = 1; i <= 4; ++i)
         EXPECT_EQ(s.waitingList[i].head, 0);
+}
+
+TEST_F(Handlers, ImageButtonsShowABorderOnlyWhileHeldAndAllowed) {
+    c_.start();
+    ImageButton* reg = c_.login().imgConnect;
+    QTest::mousePress(reg, Qt::LeftButton, {}, reg->rect().center());
+    EXPECT_TRUE(reg->pressedBorder());
+    QTest::mouseRelease(reg, Qt::LeftButton, {}, reg->rect().center());
+    EXPECT_FALSE(reg->pressedBorder());
+    EXPECT_EQ(c_.platform.openedPages, std::vector<std::string>{c_.session().regPath});
+
+    FrmHome& home = openLobby();
+    ImageButton* watch = home.imgAction[3];  // not allowed on an empty table
+    QTest::mousePress(watch, Qt::LeftButton, {}, watch->rect().center());
+    EXPECT_FALSE(watch->pressedBorder());
+    QTest::mouseRelease(watch, Qt::LeftButton, {}, watch->rect().center());
+    ImageButton* quit = home.imgAction[4];
+    QTest::mousePress(quit, Qt::LeftButton, {}, quit->rect().center());
+    EXPECT_TRUE(quit->pressedBorder());
 }
 
 }  // namespace

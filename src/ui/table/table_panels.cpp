@@ -244,7 +244,14 @@ void FrmPlaying::setActionButtonPicture(int index, int picture) {
 }
 
 void FrmPlaying::setPressedPicture(int index, const std::string& path) {
-    if (TableItem* button = item("imgAction", index)) button->setPicture(images_.picture(path));
+    // The pressed picture takes the place of the button it replaces.
+    TableItem* button = item("imgAction", index);
+    if (!button) return;
+    const QPixmap& picture = images_.picture(path);
+    if (button->placeW() > 0 && button->placeH() > 0)
+        button->setPicture(picture, button->placeW(), button->placeH());
+    else
+        button->setPicture(picture);
 }
 
 void FrmPlaying::hideActionButton(int index) {
