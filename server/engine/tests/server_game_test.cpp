@@ -175,6 +175,33 @@ TEST(ServerGame, FourClientsReserveATableAndPlayAWholeGame) {
     for (int kind : {0, 1, 2, 3})
         EXPECT_TRUE(kinds.count(kind)) << "no hand ended with result kind " << kind;
     EXPECT_GT(seats[0].digests.size(), 100u);
+
+    // The game is in every player's record, and the rating moved as PointsNotice said.
+    int hands = 0;
+    for (const auto& [kind, n] : kinds)
+        hands += n;
+    int places = 0;
+    for (Seat& s : seats) {
+        TableBench& b = *s.bench;
+        const GameRecords& m = b.game();
+        const int own = b.own();
+        b.sessionHandlers.recordText.clear();
+        b.sender.sendMessage(kRecordRequest);
+        flush(s);
+        for (int tries = 0; tries < 50 && b.sessionHandlers.recordText.empty(); ++tries)
+            receive(s, std::chrono::milliseconds(100));
+        std::vector<std::string> lines;
+        std::string text = b.sessionHandlers.recordText;
+        for (std::size_t at; (at = text.find("\r\n")) != std::string::npos; text.erase(0, at + 2))
+            lines.push_back(text.substr(0, at));
+        ASSERT_EQ(lines.size(), 53u);
+        EXPECT_EQ(lines[0], std::to_string(m.ratePt[static_cast<std::size_t>(own)]));
+        EXPECT_EQ(lines[1], "1") << "games played";
+        for (int p = 2; p <= 5; ++p)
+            places += std::stoi(lines[static_cast<std::size_t>(p)]);
+        EXPECT_EQ(lines[6], std::to_string(hands)) << "hands played";
+    }
+    EXPECT_EQ(places, 4);
     EXPECT_EQ(server.stop(), 0);
 }
 
