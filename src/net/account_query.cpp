@@ -51,6 +51,10 @@ void AccountQuery::onFinished(QNetworkReply* reply) {
         dispatcher_.dispatchMessage(
             std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(answer.constData()),
                                      static_cast<std::size_t>(answer.size())));
+        // The answer is complete: an unfinished frame in it will never be finished, and the
+        // start-up wait must not outlive an answer that held no Welcome.
+        dispatcher_.clear();
+        session_.blnStartupDone = true;
     }
     emit finished();
 }

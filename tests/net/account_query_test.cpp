@@ -109,7 +109,7 @@ TEST(AccountQuery, LongAnswerIsReadWhole) {
     EXPECT_TRUE(server.request.endsWith("0000011"));
 }
 
-TEST(AccountQuery, ErrorAnswerOrNoServerEndsTheStartUpWait) {
+TEST(AccountQuery, ErrorTruncatedOrMissingAnswerEndsTheStartUpWait) {
     ensureApplication();
     FixedHttpServer failing(
         "HTTP/1.1 500 Internal Server Error\r\nContent-Length: 5\r\nConnection: "
@@ -117,6 +117,15 @@ TEST(AccountQuery, ErrorAnswerOrNoServerEndsTheStartUpWait) {
     QueryRun refused(failing.url());
     EXPECT_TRUE(refused.client.session.blnStartupDone);
     EXPECT_TRUE(refused.handlers.calls.empty());
+
+    // A success whose body breaks off inside its frame.
+    QByteArray cut = welcomeFrame(2).left(20);
+    FixedHttpServer truncated("HTTP/1.1 200 OK\r\nContent-Length: 20\r\nConnection: close\r\n\r\n" +
+                              cut);
+    QueryRun partial(truncated.url());
+    EXPECT_TRUE(partial.client.session.blnStartupDone);
+    EXPECT_TRUE(partial.handlers.calls.empty());
+    EXPECT_EQ(partial.dispatcher.buffered(), 0u);
 
     QTcpServer probe;
     probe.listen(QHostAddress::LocalHost, 0);

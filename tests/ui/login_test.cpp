@@ -65,6 +65,12 @@ TEST(LoginWindow, LoadWithSavedLoginSelectsTheDefaultServer) {
     EXPECT_EQ(c.login().cmbHosts->currentIndex(), 2);
     EXPECT_EQ(c.session().currentUser.serverIndex, 3);
     EXPECT_EQ(home.user("User", "selectedServer"), "3");
+
+    // Closing the window with the box ticked keeps what was typed, then ends the program.
+    c.login().txtUserID->setText("alice2");
+    c.login().close();
+    EXPECT_EQ(home.user("User", "UserNumber"), reverseText("alice2"));
+    EXPECT_EQ(c.platform.endCount, 1);
 }
 
 TEST(LoginWindow, ServerNotRunningShowsBusyBoxAndStartStaysUsable) {
