@@ -24,6 +24,8 @@ class QtPlatform : public Platform {
     void stopMusic() override;
     void letEventsRun() override;
     double secondsSinceMidnight() override;
+    // Whether the background tune still plays: the table starts it again when it has ended.
+    bool musicPlaying() const { return sound_.musicPlaying(); }
 
   private:
     std::filesystem::path programDir_;

@@ -9,6 +9,7 @@
 #include "ui/frm_home.h"
 #include "ui/frm_use.h"
 #include "ui/image_button.h"
+#include "ui/qt_platform.h"
 #include "ui/table/frm_playing.h"
 
 namespace quillor {
@@ -64,6 +65,8 @@ TableWindow::TableWindow(FrmUse& use) : use_(use) {
         if (FrmHome* home = use.frmHome()) home->txtInput->clear();
     };
     hooks.sendChat = [&use](const std::string& text) { use.chat().sendChat(text); };
+    if (auto* desktop = dynamic_cast<QtPlatform*>(&use.platform()))
+        hooks.musicStopped = [desktop] { return !desktop->musicPlaying(); };
     frm_ = std::make_unique<FrmPlaying>(use.client(), std::move(hooks));
     table_ =
         std::make_unique<GameTable>(use.client(), *frm_, use.platform(), *sender_, use.winSocket());
