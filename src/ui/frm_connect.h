@@ -24,8 +24,8 @@ class FrmConnect : public QMainWindow {
     // Fills the window from the records and shows it.
     void load();
 
-    // The image data update with its progress window; the download itself is not part of this
-    // window.
+    // Runs the image data update with its progress window; nothing to do until the update
+    // downloader is wired in.
     void mnuUpdate_Ck() {}
     // After an accepted data update: the names of the new server list, the first one selected.
     void refillServerList();

@@ -80,6 +80,8 @@ FrmHome::FrmHome(FrmUse& use) : use_(use) {
     lvwTables->setGridSize(QSize(64, 72));
     lvwTables->setMinimumSize(420, 300);
     connect(lvwTables, &QListWidget::itemClicked, this, [this] { itemClickAction(); });
+    // Releasing the mouse over the list sorts it by table number.
+    lvwTables->viewport()->installEventFilter(this);
     hall->addWidget(lvwTables);
     middle->addWidget(frmHall);
     frmTable = buildMemberPanel();
@@ -530,6 +532,12 @@ void FrmHome::closeLobby() {
 void FrmHome::closeEvent(QCloseEvent* event) {
     event->accept();
     closeLobby();
+}
+
+bool FrmHome::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == lvwTables->viewport() && event->type() == QEvent::MouseButtonRelease)
+        lvwTables->sortItems();
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void FrmHome::changeEvent(QEvent* event) {
