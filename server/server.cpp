@@ -30,7 +30,14 @@ Server::Server(const ServerOptions& options, std::ostream& logStream)
     store_ = std::make_unique<Store>(data / "quillor.db");
     hasher_ = std::make_unique<PasswordHasher>(io_.get_executor());
     lobby_ = std::make_unique<Lobby>(config_, *store_, log_);
-    lobby_->setDeferral([this](std::function<void()> task) { asio::post(io_, std::move(task)); });
+    // Room lines wait up to 5 ms to share a frame: with a busy room the per-line fan-out of small
+    // writes, not the lobby logic, is what costs.
+    lobby_->setDeferral([this](std::function<void()> task) {
+        auto timer = std::make_shared<asio::steady_timer>(io_, std::chrono::milliseconds(5));
+        timer->async_wait([timer, task = std::move(task)](boost::system::error_code ec) {
+            if (!ec) task();
+        });
+    });
     login_ =
         std::make_unique<LoginService>(*store_, *hasher_, *lobby_, log_, options.openRegistration);
     site_ = std::make_unique<AccountSite>(config_, *store_, *hasher_, data / "imagedata", log_);
