@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QTest>
+#include <cstdio>
 
 #include "game/result_text.h"
 #include "game/table.h"
@@ -169,7 +170,11 @@ TEST_F(WholeGame, ReserveDiscardPassAndWinUntilTheStandingsAndBackToTheLobby) {
                     EXPECT_TRUE(kind.startsWith(QString::number(g.resultFu) + " 符 "))
                         << kind.toStdString();
                     EXPECT_TRUE(kind.contains(QString::fromStdString(rankKanji(g.resultHan))));
+                } else {
+                    EXPECT_FALSE(kind.isEmpty()) << "a limit hand shows its name";
                 }
+                std::printf("hand %d: %s %s\n", g.handNo, kind.toStdString().c_str(),
+                            frm().label("lblHScore")->text().toStdString().c_str());
                 EXPECT_EQ(frm().label("lblHScore")->text().toStdString(), handValue(g));
                 if (!resultShot) shoot("table-result.png");
                 resultShot = true;
@@ -189,6 +194,7 @@ TEST_F(WholeGame, ReserveDiscardPassAndWinUntilTheStandingsAndBackToTheLobby) {
     EXPECT_TRUE(standingsShot) << "the final standings were shown";
     EXPECT_GE(hands, 4);
     EXPECT_GT(ownDiscards, 0);
+    EXPECT_GT(wins, 0) << "the wall order gives at least one win to check";
     RecordProperty("hands", hands);
     RecordProperty("wins", wins);
 }
