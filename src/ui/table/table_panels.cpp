@@ -77,6 +77,7 @@ void FrmPlaying::drawPanels() {
         QGraphicsSimpleTextItem* change = label("lblTScore", i);
         if (g.resultKind < 10) {
             rank->setText("");
+            change->show();  // hidden by the last game's standings
         } else {
             change->hide();
             const int rate = g.rateChange[i];

@@ -25,6 +25,11 @@ TEST_F(Panels, RanksShareTheBetterPlaceOnEqualScores) {
     EXPECT_EQ(text("lblTLoc", 2), QString::fromUtf8("一位 +12"));
     EXPECT_EQ(text("lblTLoc", 3), QString::fromUtf8("四位 -15"));
     EXPECT_FALSE(frm->label("lblTScore", 0)->isVisible());
+
+    g.resultKind = 0;  // the next game
+    frm->drawPanels();
+    EXPECT_TRUE(frm->label("lblTScore", 0)->isVisible());
+    EXPECT_EQ(text("lblTLoc", 0), "");
 }
 
 TEST_F(Panels, ScoreDigitsAreRightAlignedWithBlankAndMinusPictures) {
