@@ -19,7 +19,11 @@ void AccountQuery::sendAccountQuery(int mode) {
     session_.lastMode = static_cast<int16_t>(mode);
     const ProxySettings& proxy = session_.proxySettings;
     const bool direct = proxy.serverType.empty() || proxy.serverType == "0";
-    if (!direct && proxy.proxyType != "0") return;  // SOCKS or unknown kind: not by HTTP
+    if (!direct && proxy.proxyType != "0") {
+        // No HTTP query for this proxy kind: nothing will answer, so start-up must not wait.
+        session_.blnStartupDone = true;
+        return;
+    }
 
     std::vector<uint8_t> body;
     try {

@@ -136,5 +136,22 @@ TEST(AccountQuery, ErrorTruncatedOrMissingAnswerEndsTheStartUpWait) {
     EXPECT_TRUE(unreachable.handlers.calls.empty());
 }
 
+TEST(AccountQuery, ProxyKindWithoutHttpQuerySendsNothingAndDoesNotWait) {
+    ensureApplication();
+    FixedHttpServer server("HTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r\n");
+    Client client;
+    testing::RecordingHandlers handlers;
+    MessageDecoder decoder{client, handlers, handlers};
+    Dispatcher dispatcher{client.session, decoder};
+    AccountQuery query{client.session, dispatcher};
+    client.session.accountUrl = server.url();
+    client.session.proxySettings.serverType = "1";
+    client.session.proxySettings.proxyType = "7";
+    query.sendAccountQuery(0);
+    EXPECT_TRUE(client.session.blnStartupDone);
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 100);
+    EXPECT_TRUE(server.request.isEmpty());
+}
+
 }  // namespace
 }  // namespace quillor
