@@ -8,7 +8,7 @@ namespace asio = boost::asio;
 
 GameServer::GameServer(asio::io_context& io, const asio::ip::tcp::endpoint& endpoint, Lobby& lobby,
                        LoginService& login, Logger& log)
-    : io_(io), acceptor_(io), lobby_(lobby), login_(login), log_(log) {
+    : io_(io), acceptor_(io), retry_(io), lobby_(lobby), login_(login), log_(log) {
     acceptor_.open(endpoint.protocol());
     acceptor_.set_option(asio::ip::tcp::acceptor::reuse_address(true));
     acceptor_.bind(endpoint);
@@ -30,7 +30,13 @@ void GameServer::accept() {
             connections_.insert(connection);
             connection->start();
         } else {
+            // Out of descriptors or similar: pause instead of spinning on the same error.
             log_.warn("game listener: ", ec.message());
+            retry_.expires_after(std::chrono::milliseconds(100));
+            retry_.async_wait([this](boost::system::error_code wait) {
+                if (!wait && !stopped_) accept();
+            });
+            return;
         }
         accept();
     });
@@ -40,6 +46,7 @@ void GameServer::stop() {
     stopped_ = true;
     boost::system::error_code ignored;
     acceptor_.close(ignored);
+    retry_.cancel();
     auto open = connections_;
     for (const auto& connection : open)
         connection->abort();

@@ -47,6 +47,7 @@ class GameServer {
 
     boost::asio::io_context& io_;
     boost::asio::ip::tcp::acceptor acceptor_;
+    boost::asio::steady_timer retry_;
     uint16_t port_ = 0;
     Lobby& lobby_;
     LoginService& login_;

@@ -126,7 +126,7 @@ void mendRequestLine(std::string& head) {
 
 HttpService::HttpService(asio::io_context& io, const asio::ip::tcp::endpoint& endpoint,
                          AccountSite& site, Logger& log)
-    : acceptor_(io), site_(site), log_(log) {
+    : acceptor_(io), retry_(io), site_(site), log_(log) {
     acceptor_.open(endpoint.protocol());
     acceptor_.set_option(asio::ip::tcp::acceptor::reuse_address(true));
     acceptor_.bind(endpoint);
@@ -145,6 +145,14 @@ void HttpService::accept() {
             auto connection = std::make_shared<HttpConnection>(std::move(socket), *this);
             connections_.insert(connection);
             connection->start();
+        } else {
+            // Out of descriptors or similar: pause instead of spinning on the same error.
+            log_.warn("account service listener: ", ec.message());
+            retry_.expires_after(std::chrono::milliseconds(100));
+            retry_.async_wait([this](boost::system::error_code wait) {
+                if (!wait && !stopped_) accept();
+            });
+            return;
         }
         accept();
     });
@@ -154,6 +162,7 @@ void HttpService::stop() {
     stopped_ = true;
     boost::system::error_code ignored;
     acceptor_.close(ignored);
+    retry_.cancel();
     auto open = connections_;
     for (const auto& c : open)
         std::static_pointer_cast<HttpConnection>(c)->shutdown();
