@@ -74,13 +74,15 @@ inline uint16_t closedPort() {
 // quillor-server on free loopback ports, with its own data folder; stopped when destroyed.
 class ServerProcess {
   public:
-    // `configJson` becomes the server's server.json when given.
-    explicit ServerProcess(const std::string& configJson = "") {
+    // `configJson` becomes the server's server.json when given; `extra` options follow the
+    // defaults (bots off), so a later --bots-after wins.
+    explicit ServerProcess(const std::string& configJson = "", const QStringList& extra = {}) {
         if (!configJson.empty()) writeBytes(data_ / "server.json", configJson);
         process_.setProgram(QString::fromStdString((programDir() / "quillor-server").string()));
-        process_.setArguments({"--data", QString::fromStdString(data_.path().string()), "--host",
-                               "127.0.0.1", "--game-port", "0", "--http-port", "0", "--bots-after",
-                               "0", "--log-level", "error"});
+        process_.setArguments(QStringList{"--data", QString::fromStdString(data_.path().string()),
+                                          "--host", "127.0.0.1", "--game-port", "0", "--http-port",
+                                          "0", "--bots-after", "0", "--log-level", "error"} +
+                              extra);
         process_.setProcessChannelMode(QProcess::SeparateChannels);
         process_.start();
         QRegularExpression game("game server listening on [0-9.]+:(\\d+)");

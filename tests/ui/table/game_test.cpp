@@ -23,37 +23,9 @@ constexpr const char* kConfig = R"({"servers": [{"name": "Test room", "levels": 
     {"name": "beginner", "rate": 0, "start": 1, "end": 10}]}]})";
 
 // quillor-server with bots that fill a waiting table after a second, on a fixed wall order.
-class BotServer {
+class BotServer : public ServerProcess {
   public:
-    BotServer() {
-        writeBytes(data_ / "server.json", kConfig);
-        process_.setProgram(QString::fromStdString((programDir() / "quillor-server").string()));
-        process_.setArguments({"--data", QString::fromStdString(data_.path().string()), "--host",
-                               "127.0.0.1", "--game-port", "0", "--http-port", "0", "--bots-after",
-                               "1", "--seed", "11", "--log-level", "error"});
-        process_.start();
-        QRegularExpression game("game server listening on [0-9.]+:(\\d+)");
-        QRegularExpression http("account service listening on [0-9.]+:(\\d+)");
-        QString out;
-        QElapsedTimer timer;
-        timer.start();
-        while ((gamePort == 0 || httpPort == 0) && timer.elapsed() < 15000) {
-            process_.waitForReadyRead(200);
-            out += QString::fromUtf8(process_.readAllStandardOutput());
-            if (auto m = game.match(out); m.hasMatch()) gamePort = m.captured(1).toUShort();
-            if (auto m = http.match(out); m.hasMatch()) httpPort = m.captured(1).toUShort();
-        }
-    }
-    ~BotServer() {
-        process_.kill();
-        process_.waitForFinished(5000);
-    }
-    uint16_t gamePort = 0;
-    uint16_t httpPort = 0;
-
-  private:
-    TempDir data_;
-    QProcess process_;
+    BotServer() : ServerProcess(kConfig, {"--bots-after", "1", "--seed", "11"}) {}
 };
 
 bool samePicture(const QPixmap& a, const QPixmap& b) {
