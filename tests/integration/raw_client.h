@@ -17,7 +17,8 @@ using namespace std::chrono_literals;
 // Blocking loopback TCP connection with a read timeout.
 class Socket {
   public:
-    explicit Socket(uint16_t port);  // connects to 127.0.0.1:port
+    // Connects to 127.0.0.1:port, from `source` (another loopback address) when given.
+    explicit Socket(uint16_t port, const char* source = nullptr);
     ~Socket();
     Socket(const Socket&) = delete;
     Socket& operator=(const Socket&) = delete;

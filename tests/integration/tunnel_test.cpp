@@ -113,6 +113,16 @@ TEST(Tunnel, LoginPollChatAndLogoutThroughTinyproxy) {
     ASSERT_TRUE(direct.waitFor("onChatDelivery"));
     EXPECT_EQ(direct.session().chatLines[1].text, "remote: hello local");
 
+    // The session belongs to the address it logged in from: the same request straight from
+    // another address is refused and delivers nothing.
+    {
+        auto request =
+            buildMessage(kRoomStateRequest, tunnelled.client.session, tunnelled.client.game);
+        Socket elsewhere(server.gamePort, "127.0.0.2");
+        elsewhere.write(request);
+        EXPECT_EQ(elsewhere.readAll().substr(0, 22), "HTTP/1.0 403 Forbidden");
+    }
+
     // After the logout the session is gone: a further poll is told to quit.
     tunnelled.exchange(kLogoutRequest);
     tunnelled.handlers.calls.clear();
