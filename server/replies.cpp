@@ -44,7 +44,7 @@ void writeChatText(MessageWriter& w, const std::string& text, bool withNul) {
 
 Frame welcomeFrame(const ServerConfig& config, const std::string& selfHost, uint16_t selfPort) {
     MessageWriter w;
-    w.beginFrame(kWelcomeType);
+    w.beginFrame(kWelcome);
     w.writeField(int64_t{config.mainVersion}, FieldKind::Byte);
     w.writeField(int64_t{config.subVersion}, FieldKind::Byte);
     w.writeField(static_cast<int64_t>(config.servers.size()), FieldKind::Byte);
@@ -69,7 +69,7 @@ Frame welcomeFrame(const ServerConfig& config, const std::string& selfHost, uint
 
 Frame loginReplyFrame(const LoginAnswer* accepted) {
     MessageWriter w;
-    w.beginFrame(kLoginReplyType);
+    w.beginFrame(kLoginReply);
     w.writeField(int64_t{accepted ? 1 : 0}, FieldKind::Byte);
     if (accepted) {
         w.writeField(int64_t{accepted->userId}, FieldKind::Int32);
@@ -82,14 +82,14 @@ Frame loginReplyFrame(const LoginAnswer* accepted) {
 
 Frame serverQuitFrame() {
     MessageWriter w;
-    w.beginFrame(kServerQuitType);
+    w.beginFrame(kServerQuit);
     w.writeField(int64_t{0}, FieldKind::Byte);
     return w.finishFrame();
 }
 
 Frame bookReplyFrame(uint8_t result, int16_t table, int32_t userId, const MemberLists& lists) {
     MessageWriter w;
-    w.beginFrame(kBookReplyType);
+    w.beginFrame(kBookReply);
     w.writeField(int64_t{result}, FieldKind::Byte);
     w.writeField(int64_t{table}, FieldKind::Int16);
     w.writeField(int64_t{userId}, FieldKind::Int32);
@@ -99,7 +99,7 @@ Frame bookReplyFrame(uint8_t result, int16_t table, int32_t userId, const Member
 
 Frame tableInfoReplyFrame(int16_t table, const MemberLists& lists) {
     MessageWriter w;
-    w.beginFrame(kTableInfoReplyType);
+    w.beginFrame(kTableInfoReply);
     w.writeField(int64_t{table}, FieldKind::Int16);
     writeLists(w, lists);
     return w.finishFrame();
@@ -107,7 +107,7 @@ Frame tableInfoReplyFrame(int16_t table, const MemberLists& lists) {
 
 Frame userInfoReplyFrame(const UserInfoAnswer& answer) {
     MessageWriter w;
-    w.beginFrame(kUserInfoReplyType);
+    w.beginFrame(kUserInfoReply);
     w.writeField(int64_t{answer.userId}, FieldKind::Int32);
     if (answer.userId != -1) {
         w.writeField(answer.nickname, FieldKind::Text, 16);
@@ -122,7 +122,7 @@ Frame userInfoReplyFrame(const UserInfoAnswer& answer) {
 Frame roomStateReplyFrame(std::span<const uint8_t> tableStates,
                           std::span<const ServerChatLine> lines) {
     MessageWriter w;
-    w.beginFrame(kRoomStateReplyType);
+    w.beginFrame(kRoomStateReply);
     w.writeField(static_cast<int64_t>(tableStates.size()), FieldKind::Int16);
     for (uint8_t state : tableStates)
         w.writeField(int64_t{state}, FieldKind::Byte);
@@ -136,7 +136,7 @@ Frame roomStateReplyFrame(std::span<const uint8_t> tableStates,
 
 Frame chatDeliveryFrame(std::span<const ServerChatLine> lines) {
     MessageWriter w;
-    w.beginFrame(kChatDeliveryType);
+    w.beginFrame(kChatDelivery);
     w.writeField(static_cast<int64_t>(lines.size()), FieldKind::Byte);
     for (const auto& line : lines) {
         w.writeField(int64_t{line.kind}, FieldKind::Byte);
@@ -147,7 +147,7 @@ Frame chatDeliveryFrame(std::span<const ServerChatLine> lines) {
 
 Frame recordReplyFrame(int32_t userId, const std::string& text) {
     MessageWriter w;
-    w.beginFrame(kRecordReplyType);
+    w.beginFrame(kRecordReply);
     w.writeField(int64_t{userId}, FieldKind::Int32);
     w.writeField(text, FieldKind::Text, static_cast<int>(quillor::toCodePage(text).size()));
     return w.finishFrame();

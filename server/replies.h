@@ -6,38 +6,11 @@
 #include <vector>
 
 #include "config.h"
+#include "protocol/message_types.h"
 
 namespace quillor::server {
 
 using Frame = std::vector<uint8_t>;
-
-// Message types of the game protocol as the server uses them.
-enum RequestType : uint8_t {
-    kLoginRequest = 2,
-    kLogoutRequest = 5,
-    kBookRequest = 6,
-    kUserQueryRequest = 7,
-    kTableInfoRequest = 9,
-    kRoomChatRequest = 10,
-    kTableChatRequest = 11,
-    kPrivateChatRequest = 12,
-    kRoomStateRequest = 13,
-    kWatchRequest = 32,
-    kStopWatchRequest = 33,
-    kRecordRequest = 65,
-};
-
-enum ReplyType : uint8_t {
-    kWelcomeType = 0,
-    kLoginReplyType = 2,
-    kServerQuitType = 5,
-    kBookReplyType = 6,
-    kUserInfoReplyType = 7,
-    kTableInfoReplyType = 9,
-    kRoomStateReplyType = 13,
-    kChatDeliveryType = 14,
-    kRecordReplyType = 65,
-};
 
 struct MemberEntry {
     std::string nickname;

@@ -6,26 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "protocol/message_types.h"
+
 namespace quillor::engine {
 
 using Frame = std::vector<uint8_t>;
-
-enum NoticeType : uint8_t {
-    kDiscardNotice = 16,
-    kChiNotice = 18,
-    kPonNotice = 19,
-    kKanNoticeConcealed = 20,
-    kKanNoticeOpen = 21,
-    kKanNoticeAdded = 22,
-    kRoundResultNotice = 23,
-    kNextGameNotice = 24,
-    kWatchSettingNotice = 26,
-    kDrawNotice = 29,
-    kGameStart = 30,
-    kPointsNotice = 31,
-    kTableSnapshot = 32,
-    kNakiSettingNotice = 64,
-};
 
 struct SeatHeader {
     int32_t userId = 0;

@@ -150,7 +150,7 @@ void EngineHost::onGameRequest(OnlineUser& user, uint8_t type, quillor::MessageR
         log_.debug("user ", user.account.userId, ": short game request of type ", int{type});
         return;
     }
-    if (type == engine::kLeaveTableRequest || type == engine::kLeaveTableTimeoutRequest) {
+    if (type == kLeaveTableRequest || type == kLeaveTableTimeoutRequest) {
         leaveTable(user);
         return;
     }

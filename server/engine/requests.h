@@ -6,25 +6,9 @@
 
 #include "protocol/codec.h"
 
-namespace quillor::engine {
+#include "protocol/message_types.h"
 
-enum RequestType : uint8_t {
-    kDiscardRequest = 16,
-    kPassRequest = 17,
-    kChiRequest = 18,
-    kPonRequest = 19,
-    kKanRequestConcealed = 20,
-    kKanRequestOpen = 21,
-    kKanRequestAdded = 22,
-    kWinRequest = 23,
-    kNextGameRequest = 24,
-    kWatchSettingRequest = 26,
-    kLeaveGameRequest = 27,
-    kHandReport = 28,
-    kNakiSettingRequest = 64,
-    kLeaveTableRequest = 66,
-    kLeaveTableTimeoutRequest = 67,
-};
+namespace quillor::engine {
 
 struct GameRequest {
     uint8_t type = 0;

@@ -4,40 +4,11 @@
 
 #include "protocol/dispatch.h"
 #include "protocol/handlers.h"
+#include "protocol/message_types.h"
 
 namespace quillor {
 
 struct Client;
-
-// Message types the server sends.
-enum IncomingType : uint8_t {
-    kWelcome = 0,
-    kLoginReply = 2,
-    kServerQuit = 5,
-    kBookReply = 6,
-    kUserInfoReply = 7,
-    kTableInfoReply = 9,
-    kRoomStateReply = 13,
-    kChatDelivery = 14,
-    kDiscardNotice = 16,
-    kChiNotice = 18,
-    kPonNotice = 19,
-    kKanNoticeConcealed = 20,
-    kKanNoticeOpen = 21,
-    kKanNoticeAdded = 22,
-    kRoundResultNotice = 23,
-    kNextGameNotice = 24,
-    kChatSettingNotice = 25,
-    kWatchSettingNotice = 26,
-    kHandRevealNotice = 27,
-    kEventMarkNotice = 28,
-    kDrawNotice = 29,
-    kGameStart = 30,
-    kPointsNotice = 31,
-    kTableSnapshot = 32,
-    kRecordReply = 65,
-    kNakiSettingNotice = 64,
-};
 
 // Reads each frame's payload front to back into the client's records, then calls the handler of
 // its type. A payload that ends early throws DecodeFault from where it ends: what was read so far
