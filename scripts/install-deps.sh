@@ -15,5 +15,5 @@ $sudo apt-get update -qq
 # danted and tinyproxy are started by the tests on their own ports; keep the packaged services off.
 printf '#!/bin/sh\nexit 101\n' | $sudo tee /usr/sbin/policy-rc.d >/dev/null
 $sudo chmod +x /usr/sbin/policy-rc.d
-DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}"
 $sudo rm -f /usr/sbin/policy-rc.d
