@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "game/table.h"
 #include "protocol/build.h"
 #include "protocol/codec.h"
@@ -116,6 +118,14 @@ struct TableBench {
             out.push_back(s);
         }
         return out;
+    }
+    // The one request written since the last call, which must be of `type`.
+    Sent sentOnly(int type) {
+        const auto all = sent();
+        EXPECT_EQ(all.size(), 1u);
+        if (all.empty()) return {};
+        EXPECT_EQ(all[0].type, type);
+        return all[0];
     }
     std::vector<int> sentTypes() {
         std::vector<int> types;

@@ -45,14 +45,6 @@ WinRequestFields readWin(const Sent& s) {
     return w;
 }
 
-Sent only(TableBench& t, int type) {
-    const auto sent = t.sent();
-    EXPECT_EQ(sent.size(), 1u);
-    if (sent.empty()) return {};
-    EXPECT_EQ(sent[0].type, type);
-    return sent[0];
-}
-
 TEST(Win, TsumoIsValuedAndReportedWithYakuFuHanAndScores) {
     // South seat, 2-3-4 characters, 5-6-7 circles, 3-4-5 bamboo, 6-7 bamboo, 9-9 circles.
     TableBench t(102);
@@ -72,7 +64,7 @@ TEST(Win, TsumoIsValuedAndReportedWithYakuFuHanAndScores) {
     t.sent();
     EXPECT_TRUE(t.view.called("showActionButton:4,4,5600,4760"));
     t.table.imgActionClick(4);
-    const WinRequestFields w = readWin(only(t, kWinRequest));
+    const WinRequestFields w = readWin(t.sentOnly(kWinRequest));
     EXPECT_EQ(w.resultKind, 1);
     EXPECT_EQ(w.tile, 28);
     EXPECT_EQ(w.yaku, (std::vector<int>{38, 39, 255}));  // menzen tsumo, pinfu
@@ -94,7 +86,7 @@ TEST(Win, ARonWithoutYakuIsReportedAsAFalseWin) {
     // The 7 also makes a chi with the 6 and 8: the ron button comes second.
     EXPECT_TRUE(t.view.called("showActionButton:4,7,5600,5060"));
     t.table.formKeyUp(TableKey::F7);
-    const WinRequestFields w = readWin(only(t, kWinRequest));
+    const WinRequestFields w = readWin(t.sentOnly(kWinRequest));
     EXPECT_EQ(w.resultKind, 2);
     EXPECT_TRUE(w.yaku.empty());
     EXPECT_EQ(w.han, 0);

@@ -14,20 +14,12 @@ const Tiles kOthers = {5, 5, 6, 6, 7, 7, 8, 8, 9, 9, 17, 17, 18};
 // Waits on 31 and 41.
 const Tiles kDealerHand = {1, 2, 3, 11, 12, 13, 21, 22, 23, 31, 31, 41, 41};
 
+// DiscardRequest: user, table, tile @6, 0, riichi @8, no-calls @9, serial @10, flag @11, waits.
 std::vector<int> waitsOf(const Sent& discard) {
     std::vector<int> waits;
     for (std::size_t i = 12; i < 25; ++i)
         if (discard.at(i) != 0) waits.push_back(discard.at(i));
     return waits;
-}
-
-// DiscardRequest: user, table, tile @6, 0, riichi @8, no-calls @9, serial @10, flag @11, waits.
-Sent onlyRequest(TableBench& t, int type) {
-    const auto sent = t.sent();
-    EXPECT_EQ(sent.size(), 1u);
-    if (sent.empty()) return {};
-    EXPECT_EQ(sent[0].type, type);
-    return sent[0];
 }
 
 TEST(GameStart, DealerSeesTheFourteenthTileAndTheOwnTurnButtons) {
@@ -75,7 +67,7 @@ TEST(Discard, TsumogiriLeavesTheHandAndADiscardFromTheHandTakesTheDrawnTile) {
         t.gameStart({kDealerHand, kOthers, kOthers, kOthers}, 0, 45);
         t.sent();
         t.table.imgDownClick(13);
-        const Sent d = onlyRequest(t, kDiscardRequest);
+        const Sent d = t.sentOnly(kDiscardRequest);
         EXPECT_EQ(d.at(6), 45);
         EXPECT_EQ(d.at(8), 0);
         EXPECT_EQ(waitsOf(d), (std::vector<int>{31, 41}));
@@ -97,7 +89,7 @@ TEST(Discard, TsumogiriLeavesTheHandAndADiscardFromTheHandTakesTheDrawnTile) {
         t.gameStart({kDealerHand, kOthers, kOthers, kOthers}, 0, 45);
         t.sent();
         t.table.imgDownClick(0);
-        const Sent d = onlyRequest(t, kDiscardRequest);
+        const Sent d = t.sentOnly(kDiscardRequest);
         EXPECT_EQ(d.at(6), 1);
         EXPECT_EQ(d.at(11), 0);  // 2 3 ... 41 41 45 waits on nothing
         t.discard(0, 1);
@@ -114,7 +106,7 @@ TEST(Discard, RiichiDeclarationPaysAStickAndStartsTheRiichiTune) {
     EXPECT_TRUE(t.game().reachOn);
     EXPECT_TRUE(t.view.called("setActionButtonPicture:5,12"));
     t.table.imgDownClick(13);
-    EXPECT_EQ(onlyRequest(t, kDiscardRequest).at(8), 1);  // the river position it will take
+    EXPECT_EQ(t.sentOnly(kDiscardRequest).at(8), 1);  // the river position it will take
 
     t.discard(0, 45, 1);
     const GameRecords& g = t.game();
@@ -163,7 +155,7 @@ TEST(Chi, ThreeVariantsCycleAndATileOfTheMarkedOneRequestsIt) {
     t.table.imgDownClick(6);
     EXPECT_TRUE(t.sent().empty());
     t.table.imgDownClick(5);  // 14, of the variant 12-13-14
-    const Sent chi = onlyRequest(t, kChiRequest);
+    const Sent chi = t.sentOnly(kChiRequest);
     EXPECT_EQ(chi.at(6), 12);
     EXPECT_FALSE(t.game().chiSelecting);
 
@@ -191,7 +183,7 @@ TEST(Chi, TimeOutDuringTheChoiceTakesTheFirstVariant) {
     t.expireTicks(10);
     EXPECT_TRUE(t.sent().empty());
     t.table.expireTick();
-    EXPECT_EQ(onlyRequest(t, kChiRequest).at(6), 11);
+    EXPECT_EQ(t.sentOnly(kChiRequest).at(6), 11);
     EXPECT_FALSE(t.game().chiSelecting);
     EXPECT_FALSE(t.game().actionPending);
 }
@@ -203,7 +195,7 @@ TEST(Chi, CallButtonsLeftAloneAreAnsweredWithAPassAtTheTimeLimit) {
     t.expireTicks(10);
     EXPECT_TRUE(t.sent().empty());
     t.table.expireTick();
-    const Sent pass = onlyRequest(t, kPassRequest);
+    const Sent pass = t.sentOnly(kPassRequest);
     EXPECT_EQ(pass.at(6), 13);
 }
 
@@ -220,7 +212,7 @@ TEST(Pon, PonThenTheTimeOutDiscardsTheLastTileOfTheHand) {
     t.sent();
     EXPECT_TRUE(t.view.called("showActionButton:2,2,5600,4760"));
     t.table.formKeyUp(TableKey::F5);
-    const Sent pon = onlyRequest(t, kPonRequest);
+    const Sent pon = t.sentOnly(kPonRequest);
     EXPECT_EQ(pon.at(6), 31);
     EXPECT_EQ(pon.at(7), t.game().turnSeq);
 
@@ -237,7 +229,7 @@ TEST(Pon, PonThenTheTimeOutDiscardsTheLastTileOfTheHand) {
     t.expireTicks(10);
     EXPECT_TRUE(t.sent().empty());
     t.table.expireTick();
-    EXPECT_EQ(onlyRequest(t, kDiscardRequest).at(6), 45);
+    EXPECT_EQ(t.sentOnly(kDiscardRequest).at(6), 45);
     t.discard(1, 45);
     EXPECT_EQ(t.game().hand[1], (std::array<int16_t, 13>{1, 2, 3, 11, 12, 14, 15, 21, 22, 23}));
 }
@@ -264,7 +256,7 @@ TEST(TimeOut, OwnTurnDiscardsTheTileUnderTheCursorWithItsOwnWaits) {
         EXPECT_TRUE(t.view.called("showTimeLeft:1,1")) << c.what;
         EXPECT_TRUE(t.sent().empty()) << c.what;
         t.table.expireTick();
-        const Sent d = onlyRequest(t, kDiscardRequest);
+        const Sent d = t.sentOnly(kDiscardRequest);
         EXPECT_EQ(d.at(6), c.tile) << c.what;
         EXPECT_EQ(waitsOf(d), c.waits) << c.what;
         EXPECT_TRUE(t.table.gActionDone()) << c.what;
@@ -302,7 +294,7 @@ TEST(Riichi, NoKanThatChangesTheWaitsAndTheDrawnTileLeavesAfterSixSeconds) {
     EXPECT_TRUE(t.view.called("showTimeLeft:1,1"));
     EXPECT_TRUE(t.sent().empty());
     t.table.expireTick();
-    const Sent d = onlyRequest(t, kDiscardRequest);
+    const Sent d = t.sentOnly(kDiscardRequest);
     EXPECT_EQ(d.at(6), 24);
     EXPECT_EQ(d.at(8), 0);  // already in riichi
     EXPECT_EQ(waitsOf(d), (std::vector<int>{22, 23, 25}));
@@ -317,7 +309,7 @@ TEST(Riichi, AWinOfferedKeepsTheTenSecondLimit) {
     t.expireTicks(10);
     EXPECT_TRUE(t.sent().empty());
     t.table.expireTick();
-    EXPECT_EQ(onlyRequest(t, kDiscardRequest).at(6), 22);
+    EXPECT_EQ(t.sentOnly(kDiscardRequest).at(6), 22);
 }
 
 TEST(Kan, ConcealedKanShowsItsIndicatorAtOnceAndDrawsAReplacement) {
@@ -328,9 +320,9 @@ TEST(Kan, ConcealedKanShowsItsIndicatorAtOnceAndDrawsAReplacement) {
     EXPECT_TRUE(t.view.called("showActionButton:3,3,5600,4760"));
     EXPECT_TRUE(t.table.ownTurnOptions());
     t.table.imgDownClick(0);  // own-turn buttons do not hold the tiles back
-    EXPECT_EQ(onlyRequest(t, kDiscardRequest).at(6), 1);
+    EXPECT_EQ(t.sentOnly(kDiscardRequest).at(6), 1);
     t.table.imgActionClick(3);
-    EXPECT_EQ(onlyRequest(t, kKanRequestConcealed).at(6), 1);
+    EXPECT_EQ(t.sentOnly(kKanRequestConcealed).at(6), 1);
 
     const int deadWallBefore = t.view.count("drawDeadWall");
     t.kan(kKanNoticeConcealed, 0, 1, 5, 11, 12);
@@ -360,7 +352,7 @@ TEST(Kan, OpenKanShowsItsIndicatorAfterTheNextDiscard) {
     t.sent();
     EXPECT_EQ(t.game().kanOptions[0], 131);
     t.table.imgActionClick(3);
-    EXPECT_EQ(onlyRequest(t, kKanRequestOpen).at(6), 31);
+    EXPECT_EQ(t.sentOnly(kKanRequestOpen).at(6), 31);
 
     const int deadWallBefore = t.view.count("drawDeadWall");
     t.kan(kKanNoticeOpen, 1, 31, 7, 15, 16);
@@ -372,7 +364,7 @@ TEST(Kan, OpenKanShowsItsIndicatorAfterTheNextDiscard) {
     EXPECT_EQ(g.myMinkanCount, 1);
     EXPECT_EQ(g.hand[1], (std::array<int16_t, 13>{1, 2, 3, 11, 12, 13, 21, 22, 23, 45}));
     t.table.imgDownClick(13);
-    EXPECT_EQ(onlyRequest(t, kDiscardRequest).at(6), 7);
+    EXPECT_EQ(t.sentOnly(kDiscardRequest).at(6), 7);
     t.discard(1, 7);
     EXPECT_EQ(t.view.count("drawDeadWall"), deadWallBefore + 1);
     EXPECT_FALSE(g.kanDoraPending);
@@ -428,7 +420,7 @@ TEST(Keys, CursorKeysWalkTheVisibleSlotsAndEnterDiscards) {
     t.table.formKeyUp(TableKey::Enter, true);  // typing in the chat input
     EXPECT_TRUE(t.sent().empty());
     t.table.formKeyUp(TableKey::Enter);
-    EXPECT_EQ(onlyRequest(t, kDiscardRequest).at(6), 41);
+    EXPECT_EQ(t.sentOnly(kDiscardRequest).at(6), 41);
 }
 
 TEST(Hover, RaisesTheTileUnderTheMouseAfterTheFirstMove) {
