@@ -1,8 +1,10 @@
 #include <iostream>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/host.h"
+#include "game_log.h"
 #include "server.h"
 
 int main(int argc, char** argv) {
@@ -13,14 +15,19 @@ int main(int argc, char** argv) {
         return parsed.error ? 2 : 0;
     }
     try {
-        Server server(*parsed.options, std::cerr);
         const auto& options = *parsed.options;
-        // Games, bots and watching come from the engine.
         Logger engineLog(std::cerr, options.logLevel);
+        std::unique_ptr<GameLog> gameLog;
+        if (!options.gameLog.empty())
+            gameLog = std::make_unique<GameLog>(
+                options.gameLog, [&engineLog](const std::string& text) { engineLog.warn(text); });
+        Server server(*parsed.options, std::cerr);
+        // Games, bots and watching come from the engine.
         EngineHostOptions engineOptions;
         engineOptions.botsAfter = options.botsAfter;
         engineOptions.demoTables = options.demoTables;
         engineOptions.seed = options.seed;
+        engineOptions.gameLog = gameLog.get();
         const ServerConfig config = loadOrCreateConfig(options.dataDir);
         if (!config.servers.empty() && !config.lobbyLevels().empty())
             engineOptions.firstTable = config.lobbyLevels().front().start;

@@ -34,6 +34,8 @@ std::string helpText() {
            "  --demo-tables N          tables that run bot-only games for watchers\n"
            "  --seed N                 deterministic walls (for tests)\n"
            "  --log-level LEVEL        error, warn, info (default) or debug\n"
+           "  --game-log FILE          append every deal, draw, discard, call, result and game\n"
+           "                           end of every table to FILE, one JSON object a line\n"
            "  --help                   show this text\n";
 }
 
@@ -77,6 +79,9 @@ OptionsResult parseOptions(const std::vector<std::string>& args) {
             uint64_t seed = 0;
             ok = parseNumber<uint64_t>(value, seed, 0, std::numeric_limits<uint64_t>::max());
             if (ok) options.seed = seed;
+        } else if (name == "--game-log") {
+            options.gameLog = value;
+            ok = !value.empty();
         } else if (name == "--log-level") {
             auto level = parseLogLevel(value);
             ok = level.has_value();

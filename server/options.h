@@ -19,6 +19,7 @@ struct ServerOptions {
     int demoTables = 0;
     std::optional<uint64_t> seed;
     LogLevel logLevel = LogLevel::info;
+    std::string gameLog;  // empty: no game log
 };
 
 struct OptionsResult {

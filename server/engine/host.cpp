@@ -215,6 +215,26 @@ void EngineHost::deliver(int32_t userId, bool bot, const engine::Frame& frame) {
     if (OnlineUser* u = lobby_.user(userId); u && u->link) u->link->send(frame);
 }
 
+void EngineHost::dealt(const engine::DealtHand& deal) {
+    if (options_.gameLog) options_.gameLog->dealt(deal);
+}
+
+void EngineHost::drew(int16_t table, int seat, int tile) {
+    if (options_.gameLog) options_.gameLog->drew(table, seat, tile);
+}
+
+void EngineHost::discarded(int16_t table, int seat, int tile, bool riichi, int riverIndex) {
+    if (options_.gameLog) options_.gameLog->discarded(table, seat, tile, riichi, riverIndex);
+}
+
+void EngineHost::called(const engine::CallMade& call) {
+    if (options_.gameLog) options_.gameLog->called(call);
+}
+
+void EngineHost::handOver(const engine::HandOutcome& outcome) {
+    if (options_.gameLog) options_.gameLog->handOver(outcome);
+}
+
 void EngineHost::debug(const std::string& text) {
     log_.debug(text);
 }
@@ -252,6 +272,7 @@ void EngineHost::recordGame(const engine::GameOutcome& g, int seat) {
 }
 
 void EngineHost::gameOver(const engine::GameOutcome& g) {
+    if (options_.gameLog) options_.gameLog->gameOver(g);
     auto it = games_.find(g.table);
     const bool demo = it != games_.end() && it->second.demo;
     for (int s = 0; s < 4; ++s) {

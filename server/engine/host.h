@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "engine/table_game.h"
+#include "game_log.h"
 #include "lobby.h"
 #include "log.h"
 #include "store.h"
@@ -21,6 +22,7 @@ struct EngineHostOptions {
     int demoTables = 0;
     int16_t firstTable = 1;  // demonstration tables start here
     std::optional<uint64_t> seed;
+    GameLog* gameLog = nullptr;  // every table's play goes here when set
 };
 
 class EngineHost : public TableEngine, private engine::TableSink {
@@ -51,6 +53,11 @@ class EngineHost : public TableEngine, private engine::TableSink {
     };
 
     void deliver(int32_t userId, bool bot, const engine::Frame& frame) override;
+    void dealt(const engine::DealtHand& deal) override;
+    void drew(int16_t table, int seat, int tile) override;
+    void discarded(int16_t table, int seat, int tile, bool riichi, int riverIndex) override;
+    void called(const engine::CallMade& call) override;
+    void handOver(const engine::HandOutcome& outcome) override;
     void gameOver(const engine::GameOutcome& outcome) override;
     void debug(const std::string& text) override;
 

@@ -234,6 +234,20 @@ void TableGame::startHand(Millis now) {
     for (SeatStats& s : stats_)
         ++s.hands;
 
+    DealtHand dealt;
+    dealt.table = table_;
+    dealt.hand = handNo_;
+    dealt.dealer = dealer_;
+    dealt.roundWind = roundWind_;
+    dealt.honba = honba_;
+    dealt.doraIndicator = wall_.doraIndicator(0);
+    dealt.players = players_;
+    dealt.scores = score_;
+    for (int s = 0; s < 4; ++s)
+        dealt.hands[static_cast<std::size_t>(s)] = seat(s).hand;
+    sink_.dealt(dealt);
+    sink_.drew(table_, dealer_, seat(dealer_).drawTile);
+
     GameStartFields f;
     f.table = table_;
     f.honba = honba_;
@@ -502,6 +516,7 @@ void TableGame::discard(int s, int tile, bool riichi, Millis now) {
     for (int o = 0; o < 4; ++o)
         if (o != s && seat(o).reachPos > 0) seat(o).afterReach.push_back(tile);
     if (firstRound_) firstDiscards_.push_back(tile);
+    sink_.discarded(table_, s, tile, riichi, static_cast<int>(st.river.size()) - 1);
     broadcast(discardNoticeFrame(players_[static_cast<std::size_t>(s)].userId, table_, tile,
                                  riichiPos, nextSerial()));
     turnTile_ = tile;
@@ -605,6 +620,7 @@ void TableGame::drawFor(int s, Millis now) {
     actor_ = s;
     turnTile_ = tile;
     turnSeat_ = s;
+    sink_.drew(table_, s, tile);
     broadcast(drawNoticeFrame(players_[static_cast<std::size_t>(s)].userId, table_, tile,
                               wall_.wallDrawn(), nextSerial()));
     phase_ = Phase::Discard;
@@ -640,6 +656,12 @@ void TableGame::callChiPon(int s, Response kind, int tile, Millis now) {
     for (Seat& o : seats_)
         o.ippatsu = false;
     firstRound_ = false;
+    CallMade made{table_, s, CallKind::Pon, {tile, tile, tile}, callTile_, callFrom_};
+    if (kind == Response::Chi) {
+        made.kind = CallKind::Chi;
+        made.tiles = {tile, tile + 1, tile + 2};
+    }
+    sink_.called(made);
     broadcast(callNoticeFrame(type, players_[static_cast<std::size_t>(s)].userId, table_, tile,
                               nextSerial()));
     actor_ = s;
@@ -706,6 +728,15 @@ void TableGame::kan(int s, uint8_t type, int tile, Millis now) {
     turnTile_ = replacement;
     turnSeat_ = s;
     if (wall_.kans() == 4 && st.kanCount < 4) kanPendingAbort_ = 1;
+    CallMade made{table_, s, CallKind::Kan, {tile, tile, tile, tile}, tile, st.meldFrom[k][2]};
+    if (type == kKanRequestConcealed) {
+        made.kind = CallKind::ConcealedKan;
+        made.from = -1;
+    } else if (type == kKanRequestAdded) {
+        made.kind = CallKind::AddedKan;
+    }
+    sink_.called(made);
+    sink_.drew(table_, s, replacement);
     broadcast(kanNoticeFrame(type, players_[static_cast<std::size_t>(s)].userId, table_, tile,
                              replacement, newDora, newUra, nextSerial()));
     if (type == kKanRequestAdded) {
@@ -799,7 +830,7 @@ void TableGame::drawnHand(int kind, Millis now) {
                honba_ + 1, now);
 }
 
-void TableGame::finishHand(const HandOutcome& out, int32_t userId, int winnerWind, int winTile,
+void TableGame::finishHand(HandOutcome& out, int32_t userId, int winnerWind, int winTile,
                            bool dealerKeeps, int nextHonba, Millis now) {
     for (int s = 0; s < 4; ++s) {
         SeatStats& st = stats_[static_cast<std::size_t>(s)];
@@ -854,6 +885,8 @@ void TableGame::finishHand(const HandOutcome& out, int32_t userId, int winnerWin
             f.ratePt[static_cast<std::size_t>(s)] = static_cast<int16_t>(
                 f.ratePt[static_cast<std::size_t>(s)] + f.rateChange[static_cast<std::size_t>(s)]);
     }
+    out.table = table_;
+    out.hand = handNo_;
     sink_.handOver(out);
     broadcast(roundResultFrame(f));
     claims_ = {};

@@ -65,6 +65,8 @@ struct GameOutcome {
 
 // The official result of one hand, as the engine valued it (tests compare it with the library).
 struct HandOutcome {
+    int16_t table = 0;
+    int hand = 0;  // counted from 1 in each game, as the clients count GameStart
     int resultKind = 0;
     int seat = -1;      // winner or offender
     int fromSeat = -1;  // ron: the discarder
@@ -74,11 +76,43 @@ struct HandOutcome {
     std::array<int32_t, 4> score{};
 };
 
+// One deal as the seats were told it.
+struct DealtHand {
+    int16_t table = 0;
+    int hand = 0;  // counted from 1 in each game
+    int dealer = 0;
+    int roundWind = 0;
+    int honba = 0;
+    int doraIndicator = 0;
+    std::array<SeatPlayer, 4> players;
+    std::array<PaiList, 4> hands;  // 13 tiles each, in the order the deal frame carries them
+    std::array<int32_t, 4> scores{};
+};
+
+enum class CallKind { Chi, Pon, Kan, ConcealedKan, AddedKan };
+
+struct CallMade {
+    int16_t table = 0;
+    int seat = 0;
+    CallKind kind = CallKind::Pon;
+    PaiList tiles;  // the whole meld
+    int tile = 0;   // the tile claimed, or for a concealed or added kan the tile declared
+    int from = -1;  // the seat the sideways tile came from; -1 for a concealed kan
+};
+
 class TableSink {
   public:
     virtual ~TableSink() = default;
     // Every frame for a seated player (bots included, so that they can be observed) or watcher.
     virtual void deliver(int32_t userId, bool bot, const Frame& frame) = 0;
+    // The play as it happens, for observers that follow a game; each is told before the frame
+    // that carries the same to the clients. The dealer's fourteenth tile counts as a draw.
+    virtual void dealt(const DealtHand&) {}
+    virtual void drew(int16_t /*table*/, int /*seat*/, int /*tile*/) {}
+    // `riverIndex` counts every discard of the seat this hand, claimed ones included.
+    virtual void discarded(int16_t /*table*/, int /*seat*/, int /*tile*/, bool /*riichi*/,
+                           int /*riverIndex*/) {}
+    virtual void called(const CallMade&) {}
     virtual void handOver(const HandOutcome&) {}
     virtual void gameOver(const GameOutcome&) {}
     virtual void debug(const std::string&) {}
@@ -205,7 +239,7 @@ class TableGame {
     void win(int s, bool tsumo, int clientKind, Millis now);
     void chombo(int s, const WinContext& ctx, Millis now);
     void drawnHand(int kind, Millis now);
-    void finishHand(const HandOutcome& outcome, int32_t userId, int winnerWind, int winTile,
+    void finishHand(HandOutcome& outcome, int32_t userId, int winnerWind, int winTile,
                     bool dealerKeeps, int nextHonba, Millis now);
     void endGame(int leaverSeat, Millis now);
     void startNextHandIfReady(Millis now);

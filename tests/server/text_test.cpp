@@ -83,6 +83,7 @@ TEST(ServerOptions, ParsesAndRefuses) {
                                                {"--data", "/d", "--game-port", "65536"},
                                                {"--data", "/d", "--game-port", "12x"},
                                                {"--data", "/d", "--log-level", "loud"},
+                                               {"--data", "/d", "--game-log", ""},
                                                {"--data", "/d", "--frobnicate", "1"}}) {
         auto result = parseOptions(bad);
         EXPECT_FALSE(result.options);
