@@ -11,6 +11,7 @@
 #include "ui/table/frm_playing.h"
 #include "ui/table/table_item.h"
 #include "ui/table/table_layout.h"
+#include "ui/table/table_places.h"
 
 namespace quillor {
 
@@ -33,34 +34,6 @@ const QPixmap& tilePicture(const std::array<QPixmap, 50>& set, int tile) {
 }
 
 constexpr int kBackOfHand[4] = {4, 1, 2, 3};
-
-// Where river tile i of a position goes, and whether it lies sideways.
-struct RiverPlace {
-    int x, y;
-    bool sideways;
-};
-
-RiverPlace riverPlace(int p, int i, int reachIndex) {
-    const int row = i < 18 ? i / 9 : 2;
-    const int k = i < 18 ? i % 9 : i - 18;
-    const int reachRow = reachIndex < 0 ? -1 : (reachIndex < 18 ? reachIndex / 9 : 2);
-    const bool sideways = i == reachIndex;
-    const bool sidewaysEarlier = reachRow == row && reachIndex < i;
-    const bool sidewaysHereOrEarlier = reachRow == row && reachIndex <= i;
-    const int a = sidewaysEarlier ? (k - 1) * tileW + tileH : k * tileW;
-    const int b = sidewaysHereOrEarlier ? (k - 1) * tileW + tileH : k * tileW;
-    const Point r = riverOrigin[p];
-    switch (p) {
-        case 0:
-            return {r.x + a, r.y + row * tileH + (sideways ? 90 : 0), sideways};
-        case 1:
-            return {r.x + row * tileH + (sideways ? 90 : 0), r.y - b, sideways};
-        case 2:
-            return {r.x - b, r.y - row * tileH, sideways};
-        default:
-            return {r.x - row * tileH, r.y + a, sideways};
-    }
-}
 
 }  // namespace
 
@@ -88,28 +61,12 @@ void FrmPlaying::placeHandSlot(int p, int k, int16_t tile, bool hidden) {
                                                &images_.imgDownPais, &images_.imgRightPais};
     TableItem* slot = hands_[p][k];
     slot->setPicture(hidden ? images_.imgBack[kBackOfHand[p]] : tilePicture(*faces[p], tile));
-    int along = k * tileW;
-    if (k == 13) {
-        int n = 0;
+    int handCount = 0;
+    if (k == 13)
         for (int16_t t : client_.game.hand[client_.game.posSeat[p]])
-            n += t != 0;
-        along = n * tileW + 150;
-    }
-    const Point o = handOrigin[p];
-    switch (p) {
-        case 0:
-            slot->setPos(o.x + along, o.y);
-            break;
-        case 1:
-            slot->setPos(o.x + (hidden ? 150 : 0), o.y - along);
-            break;
-        case 2:
-            slot->setPos(o.x - along, o.y);
-            break;
-        default:
-            slot->setPos(o.x, o.y + along);
-            break;
-    }
+            handCount += t != 0;
+    const Point at = handPlace(p, k, handCount, hidden);
+    slot->setPos(at.x, at.y);
     slot->show();
 }
 
