@@ -148,6 +148,9 @@ void FrmConnect::load() {
     }
     applyCaptions(this);
     show();
+    // The keyboard goes to the first box still to fill, so the person can type at once.
+    const bool onlyPassword = !txtUserID->text().isEmpty() && txtPassword->text().isEmpty();
+    (onlyPassword ? txtPassword : txtUserID)->setFocus();
 }
 
 void FrmConnect::refillServerList() {

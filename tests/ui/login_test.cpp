@@ -44,6 +44,7 @@ TEST(LoginWindow, LoadWithoutSavedLoginClearsTheStoredUser) {
     EXPECT_EQ(c.login().cmbHosts->count(), 3);
     EXPECT_EQ(c.login().cmbHosts->currentIndex(), 0);
     EXPECT_EQ(c.login().windowTitle(), "サーバに接続");
+    EXPECT_EQ(c.login().focusWidget(), c.login().txtUserID) << "the person types the id at once";
     EXPECT_EQ(home.user("User", "LogSave"), "0");
     EXPECT_EQ(home.user("User", "userRealNumber").value_or(""), "");
 }
@@ -65,6 +66,7 @@ TEST(LoginWindow, LoadWithSavedLoginSelectsTheDefaultServer) {
     EXPECT_EQ(c.login().cmbHosts->currentIndex(), 2);
     EXPECT_EQ(c.session().currentUser.serverIndex, 3);
     EXPECT_EQ(home.user("User", "selectedServer"), "3");
+    EXPECT_EQ(c.login().focusWidget(), c.login().txtUserID);
 
     // Closing the window with the box ticked keeps what was typed, then ends the program.
     c.login().txtUserID->setText("alice2");
