@@ -44,10 +44,25 @@ std::vector<int> ints(auto begin, auto end) {
     return std::vector<int>(begin, end);
 }
 
+// Passes everything the table reports to the log.
+struct LogOnly : engine::TableSink {
+    explicit LogOnly(GameLog& log) : log(log) {}
+    void deliver(int32_t, bool, const Frame&) override {}
+    void dealt(const engine::DealtHand& d) override { log.dealt(d); }
+    void drew(int16_t t, int s, int tile) override { log.drew(t, s, tile); }
+    void discarded(int16_t t, int s, int tile, bool riichi, int index) override {
+        log.discarded(t, s, tile, riichi, index);
+    }
+    void called(const engine::CallMade& c) override { log.called(c); }
+    void handOver(const engine::HandOutcome& o) override { log.handOver(o); }
+    void gameOver(const engine::GameOutcome& g) override { log.gameOver(g); }
+    GameLog& log;
+};
+
 // Passes the play to the log and turns seat 0's frames into the lines the log must hold.
-class FollowedTable : public engine::TableSink {
+class FollowedTable : public LogOnly {
   public:
-    explicit FollowedTable(GameLog& log) : log_(log) {}
+    explicit FollowedTable(GameLog& log) : LogOnly(log) {}
 
     std::vector<Json> expected;
     TableGame* game = nullptr;
@@ -59,14 +74,6 @@ class FollowedTable : public engine::TableSink {
         ASSERT_NO_THROW(decoder.decodeFrame(frame[0], reader));
         expect(frame[0]);
     }
-    void dealt(const engine::DealtHand& d) override { log_.dealt(d); }
-    void drew(int16_t t, int s, int tile) override { log_.drew(t, s, tile); }
-    void discarded(int16_t t, int s, int tile, bool riichi, int index) override {
-        log_.discarded(t, s, tile, riichi, index);
-    }
-    void called(const engine::CallMade& c) override { log_.called(c); }
-    void handOver(const engine::HandOutcome& o) override { log_.handOver(o); }
-    void gameOver(const engine::GameOutcome& g) override { log_.gameOver(g); }
 
   private:
     int seatOf(int32_t userId) const { return game->seatOf(userId); }
@@ -179,7 +186,6 @@ class FollowedTable : public engine::TableSink {
         }
     }
 
-    GameLog& log_;
     Client client_;
     testing::RecordingHandlers handlers_;
     int hand_ = 0;
@@ -273,20 +279,6 @@ engine::GameRequest request(uint8_t type, int32_t userId, int tile, const TableG
     r.serial = game.serial();
     return r;
 }
-
-struct LogOnly : engine::TableSink {
-    explicit LogOnly(GameLog& log) : log(log) {}
-    void deliver(int32_t, bool, const Frame&) override {}
-    void dealt(const engine::DealtHand& d) override { log.dealt(d); }
-    void drew(int16_t t, int s, int tile) override { log.drew(t, s, tile); }
-    void discarded(int16_t t, int s, int tile, bool riichi, int index) override {
-        log.discarded(t, s, tile, riichi, index);
-    }
-    void called(const engine::CallMade& c) override { log.called(c); }
-    void handOver(const engine::HandOutcome& o) override { log.handOver(o); }
-    void gameOver(const engine::GameOutcome& g) override { log.gameOver(g); }
-    GameLog& log;
-};
 
 TEST(GameLog, AChiNamesTheRunAndTheDiscarderWhoseRiverKeepsTheClaimedPlace) {
     const std::string path = tempPath("chi");
