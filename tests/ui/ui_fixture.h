@@ -1,5 +1,9 @@
 #pragma once
 
+#include <sys/prctl.h>
+
+#include <csignal>
+
 #include <QApplication>
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -84,6 +88,8 @@ class ServerProcess {
                                           "0", "--bots-after", "0", "--log-level", "error"} +
                               extra);
         process_.setProcessChannelMode(QProcess::SeparateChannels);
+        // The server goes with the test, even when the test is killed.
+        process_.setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGTERM); });
         process_.start();
         QRegularExpression game("game server listening on [0-9.]+:(\\d+)");
         QRegularExpression http("account service listening on [0-9.]+:(\\d+)");
