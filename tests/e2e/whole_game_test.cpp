@@ -132,6 +132,7 @@ class GameDriver {
     QPixmap nextPicture_;
     TileReader reader_;
     std::unique_ptr<TestHome> home_;
+    TempDir runtime_;
     QProcess client_;
     QImage screen_;
     QRect tableWindow_;
@@ -165,6 +166,9 @@ bool GameDriver::startClient(uint16_t gamePort, uint16_t httpPort) {
     env.insert("DISPLAY", display_);
     env.insert("QT_QPA_PLATFORM", "xcb");
     env.remove("QUILLOR_HOME");
+    // A session of its own: the client runs once per user session (a lock in the runtime folder),
+    // and another client may be running on this machine.
+    env.insert("XDG_RUNTIME_DIR", QString::fromStdString(runtime_.path().string()));
     client_.setProcessEnvironment(env);
     client_.setProcessChannelMode(QProcess::MergedChannels);
     // The client goes with the test, even when the test is killed.
@@ -468,7 +472,8 @@ void GameDriver::play() {
     ASSERT_TRUE(startClient(server.gamePort, server.httpPort));
     const bool loggedIn = logIn();
     if (!loggedIn) shootScreen("failed-login.png");
-    ASSERT_TRUE(loggedIn) << "the login window and its start button";
+    ASSERT_TRUE(loggedIn) << "the login window and its start button; client output:\n"
+                          << client_.readAll().toStdString();
     const bool reserved = reserve();
     if (!reserved) shootScreen("failed-reserve.png");
     ASSERT_TRUE(reserved) << "the lobby's table and the table window";
