@@ -267,8 +267,6 @@ void TableGame::startHand(Millis now) {
 
     phase_ = Phase::Discard;
     actor_ = dealer_;
-    turnTile_ = seat(dealer_).drawTile;
-    turnSeat_ = dealer_;
     arm(now);
 }
 
@@ -519,8 +517,6 @@ void TableGame::discard(int s, int tile, bool riichi, Millis now) {
     sink_.discarded(table_, s, tile, riichi, static_cast<int>(st.river.size()) - 1);
     broadcast(discardNoticeFrame(players_[static_cast<std::size_t>(s)].userId, table_, tile,
                                  riichiPos, nextSerial()));
-    turnTile_ = tile;
-    turnSeat_ = s;
     openCalls(s, tile, false, now);
 }
 
@@ -618,8 +614,6 @@ void TableGame::drawFor(int s, Millis now) {
     Seat& st = seat(s);
     st.drawTile = tile;
     actor_ = s;
-    turnTile_ = tile;
-    turnSeat_ = s;
     sink_.drew(table_, s, tile);
     broadcast(drawNoticeFrame(players_[static_cast<std::size_t>(s)].userId, table_, tile,
                               wall_.wallDrawn(), nextSerial()));
@@ -725,8 +719,6 @@ void TableGame::kan(int s, uint8_t type, int tile, Millis now) {
     const int newUra = wall_.uraIndicator(wall_.kans());
     st.drawTile = replacement;
     actor_ = s;
-    turnTile_ = replacement;
-    turnSeat_ = s;
     if (wall_.kans() == 4 && st.kanCount < 4) kanPendingAbort_ = 1;
     CallMade made{table_, s, CallKind::Kan, {tile, tile, tile, tile}, tile, st.meldFrom[k][2]};
     if (type == kKanRequestConcealed) {

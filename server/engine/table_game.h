@@ -278,13 +278,10 @@ class TableGame {
     int roundWind_ = 0;
     int handNo_ = 0;
     int serial_ = 0;
-    int actor_ = 0;          // seat that must discard
-    int turnTile_ = 0;       // tile in play
-    int turnSeat_ = 0;       // seat of the tile in play
-    bool afterKan_ = false;  // the actor's tile is a replacement tile
-    bool chankan_ = false;   // the call window is for an added kan
-    int callTile_ = 0;       // tile the call window is about
-    int callFrom_ = 0;       // its seat
+    int actor_ = 0;         // seat that must discard
+    bool chankan_ = false;  // the call window is for an added kan
+    int callTile_ = 0;      // tile the call window is about
+    int callFrom_ = 0;      // its seat
     int kanPendingAbort_ = 0;
     std::vector<int> firstDiscards_;
     bool firstRound_ = true;
