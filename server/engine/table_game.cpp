@@ -25,6 +25,21 @@ void insertSorted(PaiList& hand, int tile) {
     hand.insert(std::upper_bound(hand.begin(), hand.end(), tile), tile);
 }
 
+// Calls add(tile, copies) for what a seat shows: its river (tiles claimed by a call are counted
+// in the caller's meld instead) and its melds.
+template <class SeatT, class Add>
+void forEachShownTile(const SeatT& st, Add add) {
+    for (int t : st.river)
+        if (t < 100) add(t, 1);
+    for (int i = 0; i < st.chiCount; ++i)
+        for (int k = 0; k < 3; ++k)
+            add(st.chiLow[static_cast<std::size_t>(i)] + k, 1);
+    for (int i = 0; i < st.ponCount; ++i)
+        add(st.ponTile[static_cast<std::size_t>(i)], 3);
+    for (int i = 0; i < st.kanCount; ++i)
+        add(st.kanTile[static_cast<std::size_t>(i)], 4);
+}
+
 }  // namespace
 
 TableGame::TableGame(int16_t table, TableSink& sink, EngineOptions options)
@@ -171,15 +186,7 @@ std::array<int, 34> TableGame::census() const {
         for (int t : st.hand)
             add(t);
         add(st.drawTile);
-        for (int t : st.river)
-            if (t < 100) add(t);
-        for (int i = 0; i < st.chiCount; ++i)
-            for (int k = 0; k < 3; ++k)
-                add(st.chiLow[static_cast<std::size_t>(i)] + k);
-        for (int i = 0; i < st.ponCount; ++i)
-            add(st.ponTile[static_cast<std::size_t>(i)], 3);
-        for (int i = 0; i < st.kanCount; ++i)
-            add(st.kanTile[static_cast<std::size_t>(i)], 4);
+        forEachShownTile(st, add);
     }
     const auto& tiles = wall_.tiles();
     // The live wall, then the dead wall without the replacement tiles already used.
@@ -1012,17 +1019,8 @@ BotView TableGame::viewFor(int s) const {
             seen[static_cast<std::size_t>(k)] =
                 static_cast<int8_t>(seen[static_cast<std::size_t>(k)] + n);
     };
-    for (const Seat& o : seats_) {
-        for (int t : o.river)
-            if (t < 100) see(t);
-        for (int i = 0; i < o.chiCount; ++i)
-            for (int k = 0; k < 3; ++k)
-                see(o.chiLow[static_cast<std::size_t>(i)] + k);
-        for (int i = 0; i < o.ponCount; ++i)
-            see(o.ponTile[static_cast<std::size_t>(i)], 3);
-        for (int i = 0; i < o.kanCount; ++i)
-            see(o.kanTile[static_cast<std::size_t>(i)], 4);
-    }
+    for (const Seat& o : seats_)
+        forEachShownTile(o, see);
     for (int t : doraIndicators())
         see(t);
     for (std::size_t k = 0; k < 34; ++k)
