@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "protocol/build.h"
+#include "protocol/transport.h"
 
 namespace quillor {
 
@@ -18,8 +19,8 @@ AccountQuery::AccountQuery(Session& session, Dispatcher& dispatcher, QObject* pa
 void AccountQuery::sendAccountQuery(int mode) {
     session_.lastMode = static_cast<int16_t>(mode);
     const ProxySettings& proxy = session_.proxySettings;
-    const bool direct = proxy.serverType.empty() || proxy.serverType == "0";
-    if (!direct && proxy.proxyType != "0") {
+    const ConnectionMode connection = connectionMode(proxy);
+    if (connection != ConnectionMode::Direct && connection != ConnectionMode::HttpTunnel) {
         // No HTTP query for this proxy kind: nothing will answer, so start-up must not wait.
         session_.blnStartupDone = true;
         return;
@@ -32,7 +33,7 @@ void AccountQuery::sendAccountQuery(int mode) {
         session_.blnStartupDone = true;
         return;
     }
-    if (direct) {
+    if (connection == ConnectionMode::Direct) {
         manager_.setProxy(QNetworkProxy(QNetworkProxy::NoProxy));
     } else {
         manager_.setProxy(
