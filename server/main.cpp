@@ -28,7 +28,7 @@ int main(int argc, char** argv) {
         engineOptions.demoTables = options.demoTables;
         engineOptions.seed = options.seed;
         engineOptions.gameLog = gameLog.get();
-        const ServerConfig config = loadOrCreateConfig(options.dataDir);
+        const ServerConfig& config = server.config();
         if (!config.servers.empty() && !config.lobbyLevels().empty())
             engineOptions.firstTable = config.lobbyLevels().front().start;
         EngineHost engine(server.io(), server.lobby(), server.store(), engineLog, engineOptions);

@@ -34,6 +34,7 @@ class Server {
     uint16_t httpPort() const { return http_->port(); }
     Lobby& lobby() { return *lobby_; }
     Store& store() { return *store_; }
+    const ServerConfig& config() const { return config_; }
     boost::asio::io_context& io() { return io_; }
 
     // Runs until SIGINT/SIGTERM or stop().
