@@ -26,17 +26,6 @@ uint16_t freePort() {
     throw std::runtime_error("no free port");
 }
 
-TempDir::TempDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "quillor-test-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp");
-    path_ = pattern;
-}
-
-TempDir::~TempDir() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-}
-
 ServerProcess::ServerProcess(std::vector<std::string> extraArgs) {
     for (int attempt = 0; attempt < 5; ++attempt) {
         gamePort = freePort();

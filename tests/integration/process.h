@@ -7,10 +7,11 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <filesystem>
 #include <stdexcept>
 #include <string>
 #include <vector>
+
+#include "shell/temp_dir.h"
 
 namespace quillor::testing {
 
@@ -102,17 +103,6 @@ class ChildProcess {
 // A loopback port nobody listens on right now, below 32768 so that it survives the signed
 // 16-bit port field of the server list.
 uint16_t freePort();
-
-// A fresh folder under the system temp folder, removed with the object.
-class TempDir {
-  public:
-    TempDir();
-    ~TempDir();
-    const std::filesystem::path& path() const { return path_; }
-
-  private:
-    std::filesystem::path path_;
-};
 
 // The server binary with a fresh data folder, both ports free.
 class ServerProcess {
