@@ -5,8 +5,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "integration/process.h"
 #include "integration/raw_client.h"
+#include "integration/shared_server.h"
 #include "protocol/build.h"
 
 namespace quillor::testing {
@@ -27,12 +27,11 @@ std::string urlEncode(const std::string& text) {
 }
 
 // Accounts come only from the pages here.
-class AccountService : public ::testing::Test {
+class AccountService : public SharedServerTest {
   protected:
-    static void SetUpTestSuite() { server_ = new ServerProcess({"--no-open-registration"}); }
-    static void TearDownTestSuite() {
-        EXPECT_EQ(server_->stop(), 0);
-        delete server_;
+    static void SetUpTestSuite() {
+        server_ =
+            std::make_unique<ServerProcess>(std::vector<std::string>{"--no-open-registration"});
     }
     static std::string get(const std::string& target) {
         return httpExchange(server_->httpPort,
@@ -48,9 +47,7 @@ class AccountService : public ::testing::Test {
     static std::string status(const std::string& answer) {
         return answer.substr(0, answer.find("\r\n"));
     }
-    static ServerProcess* server_;
 };
-ServerProcess* AccountService::server_ = nullptr;
 
 // The answer body of the version query goes through the client's own dispatcher and decoder.
 void expectWelcome(const std::string& answer, uint16_t gamePort) {

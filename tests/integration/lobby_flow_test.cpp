@@ -1,8 +1,8 @@
 // Real server process, clients made of the client's own builders and decoders.
 #include <gtest/gtest.h>
 
-#include "integration/process.h"
 #include "integration/raw_client.h"
+#include "integration/shared_server.h"
 #include "protocol/build.h"
 
 namespace quillor::testing {
@@ -14,22 +14,15 @@ std::string trimmed(std::string text) {
     return text;
 }
 
-class LobbyFlow : public ::testing::Test {
+class LobbyFlow : public SharedServerTest {
   protected:
-    static void SetUpTestSuite() { server_ = new ServerProcess(); }
-    static void TearDownTestSuite() {
-        EXPECT_EQ(server_->stop(), 0);
-        delete server_;
-    }
     std::unique_ptr<RawClient> loggedIn(const std::string& id,
                                         const std::string& password = "pass1") {
         auto c = std::make_unique<RawClient>(server_->gamePort);
         EXPECT_TRUE(c->login(id, password)) << id;
         return c;
     }
-    static ServerProcess* server_;
 };
-ServerProcess* LobbyFlow::server_ = nullptr;
 
 TEST_F(LobbyFlow, LoginStoresTheAccountAndTheRoomState) {
     auto alice = loggedIn("alice");

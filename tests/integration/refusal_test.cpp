@@ -1,20 +1,15 @@
 // Bad input on the game port is refused without disturbing a second, well-behaved client.
 #include <gtest/gtest.h>
 
-#include "integration/process.h"
 #include "integration/raw_client.h"
+#include "integration/shared_server.h"
 #include "protocol/build.h"
 
 namespace quillor::testing {
 namespace {
 
-class Refusal : public ::testing::Test {
+class Refusal : public SharedServerTest {
   protected:
-    static void SetUpTestSuite() { server_ = new ServerProcess(); }
-    static void TearDownTestSuite() {
-        EXPECT_EQ(server_->stop(), 0);
-        delete server_;
-    }
     void SetUp() override {
         bystander_ = std::make_unique<RawClient>(server_->gamePort);
         ASSERT_TRUE(bystander_->login("bystander" + std::to_string(++count_), "pass1"));
@@ -25,11 +20,9 @@ class Refusal : public ::testing::Test {
         bystander_->send(kTableInfoRequest);
         EXPECT_TRUE(bystander_->waitFor("onTableInfoReply"));
     }
-    static ServerProcess* server_;
     static int count_;
     std::unique_ptr<RawClient> bystander_;
 };
-ServerProcess* Refusal::server_ = nullptr;
 int Refusal::count_ = 0;
 
 TEST_F(Refusal, BadFrameLengthsCloseThatConnection) {
