@@ -164,13 +164,7 @@ void EngineHost::onGameRequest(OnlineUser& user, uint8_t type, quillor::MessageR
 }
 
 void EngineHost::leaveTable(OnlineUser& user) {
-    if (user.watchingTable) {
-        Table& t = lobby_.table(user.watchingTable);
-        std::erase(t.watchers, user.account.userId);
-        if (auto* g = game(t.number)) g->removeWatcher(user.account.userId);
-        user.watchingTable = 0;
-        return;
-    }
+    if (user.watchingTable) return onStopWatch(user, lobby_.table(user.watchingTable));
     if (!user.seatedTable) return;
     engine::TableGame* g = game(user.seatedTable);
     // Leaving while the game runs ends it for everybody.
