@@ -14,19 +14,12 @@
 #include "shell/client.h"
 #include "shell/platform.h"
 #include "ui/chat.h"
+#include "ui/game_window_host.h"
 
 namespace quillor {
 
 class FrmConnect;
 class FrmHome;
-
-// What the game window does with the game messages, and its chat view. The table window
-// registers itself here; until then game messages change only the records.
-class GameWindowHost : public GameHandlers {
-  public:
-    // A line for the table's chat view.
-    virtual void appendTableChat(const std::string& text, const QColor& colour) = 0;
-};
 
 // The hidden window that lives from start-up to the end: it owns the game connection, the account
 // query, the receive paths and the message handlers, and creates the login and lobby windows.

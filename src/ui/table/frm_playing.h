@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "game/table_view.h"
-#include "protocol/handlers.h"
+#include "ui/game_window_host.h"
 #include "ui/table/pai_images.h"
 
 class QGraphicsItem;
@@ -43,7 +43,7 @@ struct TableWindowHooks {
 // The table window: the playing area Picture1 (a scene in twips), the player panels, the chat box,
 // and the input that goes to the game table. It draws only from the records and its picture
 // caches.
-class FrmPlaying : public QWidget, public TableView, public GameHandlers {
+class FrmPlaying : public QWidget, public TableView, public GameWindowHost {
     Q_OBJECT
 
   public:
@@ -141,8 +141,8 @@ class FrmPlaying : public QWidget, public TableView, public GameHandlers {
     void onPointsNotice() override;
     void onTableSnapshot() override;
 
-    // A line of the table's chat box.
-    void appendTableChat(const std::string& text, const QColor& colour);
+    // GameWindowHost: a line of the table's chat box.
+    void appendTableChat(const std::string& text, const QColor& colour) override;
 
     // Named places of the table for the tests and the screenshot tool: "imgDown", "imgTopThrow",
     // "lnImgLeft", "imgPlace", "imgDownDeal", "imgAction", "imgWai", "imgENumber" (the panels'

@@ -14,30 +14,6 @@
 
 namespace quillor {
 
-// What the network window calls for the game messages and the table's chat lines.
-class TableWindow::Host : public GameWindowHost {
-  public:
-    explicit Host(FrmPlaying& frm) : frm_(frm) {}
-    void appendTableChat(const std::string& text, const QColor& colour) override {
-        frm_.appendTableChat(text, colour);
-    }
-    void onResetTable() override { frm_.onResetTable(); }
-    void onDiscard() override { frm_.onDiscard(); }
-    void onChi() override { frm_.onChi(); }
-    void onPon() override { frm_.onPon(); }
-    void onKan() override { frm_.onKan(); }
-    void onRoundResult() override { frm_.onRoundResult(); }
-    void onNextGameNotice() override { frm_.onNextGameNotice(); }
-    void onWatchSettingNotice() override { frm_.onWatchSettingNotice(); }
-    void onDraw() override { frm_.onDraw(); }
-    void onGameStart() override { frm_.onGameStart(); }
-    void onPointsNotice() override { frm_.onPointsNotice(); }
-    void onTableSnapshot() override { frm_.onTableSnapshot(); }
-
-  private:
-    FrmPlaying& frm_;
-};
-
 TableWindow::TableWindow(FrmUse& use) : use_(use) {
     sender_ = std::make_unique<MessageSender>(use.session(), use.client().game, use.winSocket(),
                                               use.platform(), use);
@@ -71,8 +47,7 @@ TableWindow::TableWindow(FrmUse& use) : use_(use) {
     table_ =
         std::make_unique<GameTable>(use.client(), *frm_, use.platform(), *sender_, use.winSocket());
     frm_->setTable(table_.get());
-    host_ = std::make_unique<Host>(*frm_);
-    use.setGameWindow(host_.get());
+    use.setGameWindow(frm_.get());
 }
 
 TableWindow::~TableWindow() {

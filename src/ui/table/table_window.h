@@ -21,12 +21,10 @@ class TableWindow {
     GameTable& table() { return *table_; }
 
   private:
-    class Host;
     FrmUse& use_;
     std::unique_ptr<MessageSender> sender_;
     std::unique_ptr<FrmPlaying> frm_;
     std::unique_ptr<GameTable> table_;
-    std::unique_ptr<Host> host_;
 };
 
 }  // namespace quillor
