@@ -91,7 +91,7 @@ class GameDriver {
         refClient_.programDir = programDir();
         reference_ = std::make_unique<FrmPlaying>(refClient_, TableWindowHooks{});
         images_ = reference_->images();
-        nextPicture_ = images_.picture("image/b_next.gif");
+        drawButtonPlaces();
     }
 
     void play();
@@ -116,6 +116,7 @@ class GameDriver {
     void follow(const json& line);
     bool step();
     void checkRiver();
+    void drawButtonPlaces();
     std::vector<Button> readButtons() const;
     bool clickButton(const std::vector<Button>& shown, int picture);
     void discardIfOurTurn();
@@ -129,7 +130,11 @@ class GameDriver {
     Client refClient_;
     std::unique_ptr<FrmPlaying> reference_;
     PaiImages images_;
-    QPixmap nextPicture_;
+    struct ButtonPlace {
+        QPoint scene;                               // twips
+        std::vector<std::pair<int, QImage>> drawn;  // picture index, its drawing there
+    };
+    std::vector<ButtonPlace> buttonPlaces_;
     TileReader reader_;
     std::unique_ptr<TestHome> home_;
     TempDir runtime_;
@@ -249,30 +254,39 @@ void GameDriver::follow(const json& line) {
     }
 }
 
-// The buttons of the playing area as the screen shows them: at each place a button can stand,
-// the picture that matches best, when it matches well (the buttons share their frame and differ
-// only in their words, so each is told from the others, not only from the table).
-std::vector<GameDriver::Button> GameDriver::readButtons() const {
+// Every button picture at every place a button can stand, drawn once: the buttons stack in one
+// column under the action place, OK stands left of it, the next-hand button beside them.
+void GameDriver::drawButtonPlaces() {
     using namespace layout;
-    // The buttons stack in one column under the action place; OK stands left of it.
     std::vector<QPoint> places{{actionAt.x - 360, actionAt.y}};
     for (int n = 1; n <= 6; ++n)
         places.push_back({actionAt.x, actionAt.y + n * 300});
     places.push_back({nextGameAt.x, nextGameAt.y});
-    std::vector<std::pair<int, const QPixmap*>> pictures{{kNextGame, &nextPicture_}};
+    std::vector<std::pair<int, QPixmap>> pictures{{kNextGame, images_.picture("image/b_next.gif")}};
     for (int k = 0; k < static_cast<int>(images_.imgActions.size()); ++k)
-        if (!images_.imgActions[k].isNull()) pictures.emplace_back(k, &images_.imgActions[k]);
-    std::vector<Button> shown;
+        if (!images_.imgActions[k].isNull()) pictures.emplace_back(k, images_.imgActions[k]);
     for (const QPoint& place : places) {
+        ButtonPlace& at = buttonPlaces_.emplace_back();
+        at.scene = place;
+        for (const auto& [picture, pixmap] : pictures)
+            at.drawn.emplace_back(picture, renderPicture(pixmap, place.x(), place.y()));
+    }
+}
+
+// The buttons of the playing area as the screen shows them: at each place, the picture that
+// matches best, when it matches well (the buttons share their frame and differ only in their
+// words, so each is told from the others, not only from the table).
+std::vector<GameDriver::Button> GameDriver::readButtons() const {
+    std::vector<Button> shown;
+    for (const ButtonPlace& place : buttonPlaces_) {
+        const QPoint corner = area_.toScreen(QRectF(place.scene, QSizeF(1, 1))).topLeft();
         Button best;
         double bestDiff = kSame;
-        for (const auto& [picture, pixmap] : pictures) {
-            const QImage drawn = renderPicture(*pixmap, place.x(), place.y());
-            const QRect pixels = area_.toScreen(QRectF(place, QSizeF(1, 1)));
-            const double diff = meanDiff(screen_, pixels.topLeft(), drawn, 1);
+        for (const auto& [picture, drawn] : place.drawn) {
+            const double diff = meanDiff(screen_, corner, drawn, 1);
             if (diff < bestDiff) {
                 bestDiff = diff;
-                best = {picture, pixels.topLeft() + QPoint(drawn.width() / 2, drawn.height() / 2)};
+                best = {picture, corner + QPoint(drawn.width() / 2, drawn.height() / 2)};
             }
         }
         if (best.picture != kNone) shown.push_back(best);
