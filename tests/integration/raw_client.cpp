@@ -107,15 +107,20 @@ void RawClient::send(int mode) {
     socket_.write(buildMessage(mode, client.session, client.game));
 }
 
+bool RawClient::takeCall(const std::string& call) {
+    for (std::size_t i = seen_; i < handlers.calls.size(); ++i) {
+        if (handlers.calls[i] == call) {
+            seen_ = i + 1;
+            return true;
+        }
+    }
+    return false;
+}
+
 bool RawClient::waitFor(const std::string& call, std::chrono::milliseconds timeout) {
     auto end = std::chrono::steady_clock::now() + timeout;
     for (;;) {
-        for (std::size_t i = seen_; i < handlers.calls.size(); ++i) {
-            if (handlers.calls[i] == call) {
-                seen_ = i + 1;
-                return true;
-            }
-        }
+        if (takeCall(call)) return true;
         auto now = std::chrono::steady_clock::now();
         if (now >= end || socket_.closed()) return false;
         auto bytes = socket_.read(std::chrono::duration_cast<std::chrono::milliseconds>(end - now));
@@ -129,12 +134,7 @@ bool RawClient::seenWithin(const std::string& call, std::chrono::milliseconds pe
         auto bytes = socket_.read(20ms);
         if (!bytes.empty()) dispatcher_.dispatchMessage(bytes);
     }
-    for (std::size_t i = seen_; i < handlers.calls.size(); ++i)
-        if (handlers.calls[i] == call) {
-            seen_ = i + 1;
-            return true;
-        }
-    return false;
+    return takeCall(call);
 }
 
 bool RawClient::login(const std::string& loginId, const std::string& password) {

@@ -67,6 +67,9 @@ class RawClient {
     bool login(const std::string& loginId, const std::string& password);
 
   private:
+    // Whether `call` ran after the calls already taken; if so, it is taken too.
+    bool takeCall(const std::string& call);
+
     Socket socket_;
     MessageDecoder decoder_{client, handlers, handlers};
     Dispatcher dispatcher_{client.session, decoder_};
