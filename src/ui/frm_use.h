@@ -44,6 +44,7 @@ class FrmUse : public QObject,
     FrmHome* frmHome() const { return frmHome_.get(); }
     PlayRecord& playRecord() { return playRecord_; }
 
+    MessageSender& sender() { return *sender_; }
     void sendMessage(int mode) { sender_->sendMessage(mode); }
     void setGameWindow(GameWindowHost* window) { gameWindow_ = window; }
 

@@ -4,7 +4,6 @@
 #include <QTextEdit>
 
 #include "game/table.h"
-#include "protocol/send.h"
 #include "ui/chat.h"
 #include "ui/frm_home.h"
 #include "ui/frm_use.h"
@@ -15,8 +14,6 @@
 namespace quillor {
 
 TableWindow::TableWindow(FrmUse& use) : use_(use) {
-    sender_ = std::make_unique<MessageSender>(use.session(), use.client().game, use.winSocket(),
-                                              use.platform(), use);
     TableWindowHooks hooks;
     hooks.showLobby = [&use] {
         if (FrmHome* home = use.frmHome()) {
@@ -44,8 +41,8 @@ TableWindow::TableWindow(FrmUse& use) : use_(use) {
     if (auto* desktop = dynamic_cast<QtPlatform*>(&use.platform()))
         hooks.musicStopped = [desktop] { return !desktop->musicPlaying(); };
     frm_ = std::make_unique<FrmPlaying>(use.client(), std::move(hooks));
-    table_ =
-        std::make_unique<GameTable>(use.client(), *frm_, use.platform(), *sender_, use.winSocket());
+    table_ = std::make_unique<GameTable>(use.client(), *frm_, use.platform(), use.sender(),
+                                         use.winSocket());
     frm_->setTable(table_.get());
     use.setGameWindow(frm_.get());
 }

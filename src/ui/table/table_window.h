@@ -7,11 +7,10 @@ namespace quillor {
 class FrmPlaying;
 class FrmUse;
 class GameTable;
-class MessageSender;
 
-// The table window joined to the rest of the client: the game table logic behind it, its own
-// sender on the game connection, and the lobby it returns to. Create one after the hidden network
-// window; from then on the game messages reach the table.
+// The table window joined to the rest of the client: the game table logic behind it, the
+// network window's sender on the game connection, and the lobby it returns to. Create one after
+// the hidden network window; from then on the game messages reach the table.
 class TableWindow {
   public:
     explicit TableWindow(FrmUse& use);
@@ -22,7 +21,6 @@ class TableWindow {
 
   private:
     FrmUse& use_;
-    std::unique_ptr<MessageSender> sender_;
     std::unique_ptr<FrmPlaying> frm_;
     std::unique_ptr<GameTable> table_;
 };
