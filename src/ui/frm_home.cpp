@@ -405,11 +405,15 @@ void FrmHome::actionClick(int index) {
     }
 }
 
-void FrmHome::closeMemberPanel() {
+void FrmHome::showHall() {
     frmTable->hide();
     frmHall->show();
     tableInfoShown = false;
     imgAction[4]->setPicture(imagePath(QString(kRobby) + "on_b_qite.gif"), kActionTexts[4]);
+}
+
+void FrmHome::closeMemberPanel() {
+    showHall();
     showAllTables(intSelectlevel, 1);
 }
 

@@ -43,6 +43,8 @@ class FrmHome : public QMainWindow {
     // The list's action for the selected item, and the plain click on the list.
     void itemClickAction();
     void listClick();
+    // The table list in place of a table's members, with the quit button back.
+    void showHall();
     void closeMemberPanel();
     // Logs out and ends the program.
     void closeLobby();

@@ -7,7 +7,6 @@
 #include "ui/chat.h"
 #include "ui/frm_home.h"
 #include "ui/frm_use.h"
-#include "ui/image_button.h"
 #include "ui/qt_platform.h"
 #include "ui/table/frm_playing.h"
 
@@ -17,11 +16,7 @@ TableWindow::TableWindow(FrmUse& use) : use_(use) {
     TableWindowHooks hooks;
     hooks.showLobby = [&use] {
         if (FrmHome* home = use.frmHome()) {
-            home->frmHall->show();
-            home->frmTable->hide();
-            home->tableInfoShown = false;
-            home->imgAction[4]->setPicture(home->imagePath("image/newImg/robby/on_b_qite.gif"),
-                                           home->imgAction[4]->text());
+            home->showHall();
             home->show();
         }
     };
