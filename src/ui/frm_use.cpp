@@ -44,10 +44,14 @@ void FrmUse::unload() {
 }
 
 void FrmUse::chatNotice(const std::string& text) {
-    if (session().blnInLobby) {
-        if (frmHome_) frmHome_->appendChat(text, kNoticeColour);
+    appendChat(session().blnInLobby, text, kNoticeColour);
+}
+
+void FrmUse::appendChat(bool toLobby, const std::string& text, const QColor& colour) {
+    if (toLobby) {
+        if (frmHome_) frmHome_->appendChat(text, colour);
     } else if (gameWindow_) {
-        gameWindow_->appendTableChat(text, kNoticeColour);
+        gameWindow_->appendTableChat(text, colour);
     }
 }
 
@@ -117,12 +121,7 @@ void FrmUse::onTableInfoReply() {
 
 void FrmUse::onUserInfoReply() {
     const bool inLobby = session().blnInLobby;
-    const std::string line = userInfoLine(session().queriedUser, inLobby);
-    if (inLobby) {
-        if (frmHome_) frmHome_->appendChat(line, kSystemColour);
-    } else if (gameWindow_) {
-        gameWindow_->appendTableChat(line, kSystemColour);
-    }
+    appendChat(inLobby, userInfoLine(session().queriedUser, inLobby), kSystemColour);
 }
 
 void FrmUse::loadHome() {
@@ -136,12 +135,7 @@ void FrmUse::appendServerChat(bool toLobby) {
     const Session& s = session();
     for (int i = 1; i <= s.chatLineCount && i <= static_cast<int>(s.chatLines.size()); ++i) {
         const ChatLine& line = s.chatLines[i];
-        const QColor& colour = line.kind == 1 ? kSystemColour : kChatColour;
-        if (toLobby) {
-            if (frmHome_) frmHome_->appendChat(line.text, colour);
-        } else if (gameWindow_) {
-            gameWindow_->appendTableChat(line.text, colour);
-        }
+        appendChat(toLobby, line.text, line.kind == 1 ? kSystemColour : kChatColour);
     }
 }
 

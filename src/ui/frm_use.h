@@ -91,6 +91,8 @@ class FrmUse : public QObject,
   private:
     void loadHome();
     void appendServerChat(bool toLobby);
+    // A line for the lobby's chat view or, away from the lobby, the table's.
+    void appendChat(bool toLobby, const std::string& text, const QColor& colour);
 
     Client& client_;
     Platform& platform_;
