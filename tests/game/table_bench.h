@@ -26,6 +26,9 @@ namespace quillor::testing {
 
 using Tiles = std::vector<int>;
 
+// The hand of every seat a test does not look at.
+inline const Tiles kOthers = {5, 5, 6, 6, 7, 7, 8, 8, 9, 9, 17, 17, 18};
+
 // One server message, field by field.
 class Notice {
   public:

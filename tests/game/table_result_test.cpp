@@ -6,11 +6,10 @@
 namespace quillor {
 namespace {
 
+using testing::kOthers;
 using testing::Sent;
 using testing::TableBench;
 using testing::Tiles;
-
-const Tiles kOthers = {5, 5, 6, 6, 7, 7, 8, 8, 9, 9, 17, 17, 18};
 
 struct WinRequestFields {
     int resultKind = 0;

@@ -6,11 +6,11 @@
 namespace quillor {
 namespace {
 
+using testing::kOthers;
 using testing::Sent;
 using testing::TableBench;
 using testing::Tiles;
 
-const Tiles kOthers = {5, 5, 6, 6, 7, 7, 8, 8, 9, 9, 17, 17, 18};
 // Waits on 31 and 41.
 const Tiles kDealerHand = {1, 2, 3, 11, 12, 13, 21, 22, 23, 31, 31, 41, 41};
 
