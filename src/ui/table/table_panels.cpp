@@ -17,6 +17,7 @@
 #include "ui/table/frm_playing.h"
 #include "ui/table/table_item.h"
 #include "ui/table/table_layout.h"
+#include "ui/text_util.h"
 
 namespace quillor {
 
@@ -28,12 +29,6 @@ constexpr int32_t kZeroChange = 1000000;
 
 QString q(const std::string& text) {
     return QString::fromStdString(text);
-}
-
-std::string trimmed(const std::string& text) {
-    const std::size_t b = text.find_first_not_of(' ');
-    if (b == std::string::npos) return {};
-    return text.substr(b, text.find_last_not_of(' ') - b + 1);
 }
 
 }  // namespace
@@ -71,7 +66,7 @@ void FrmPlaying::drawScoreDigits(int seat) {
 void FrmPlaying::drawPanels() {
     const GameRecords& g = client_.game;
     for (int i = 0; i < kSeats; ++i) {
-        label("lblUAllName", i)->setText(q(trimmed(g.userNameOf[i])));
+        label("lblUAllName", i)->setText(q(trim(g.userNameOf[i])));
         label("lblTPont", i)->setText(q("pt: " + std::to_string(g.ratePt[i])));
         QGraphicsSimpleTextItem* rank = label("lblTLoc", i);
         QGraphicsSimpleTextItem* change = label("lblTScore", i);
