@@ -34,7 +34,6 @@ class FrmHome : public QMainWindow {
 
     void showAllTables(int intLevel, int intChange);
     void enableButtons(int intID);
-    void setBlnAction(int index, bool flag) { blnAction[static_cast<std::size_t>(index)] = flag; }
     void showTableInfo();
     void disableActions();
 

@@ -38,11 +38,9 @@ class FrmUse : public QObject,
     Platform& platform() { return platform_; }
     const std::filesystem::path& programDir() const { return client_.programDir; }
     GameSocket& winSocket() { return *winSocket_; }
-    AccountQuery& inetHttp() { return *inetHttp_; }
     ChatSender& chat() { return *chat_; }
     FrmConnect* frmConnect() const { return frmConnect_.get(); }
     FrmHome* frmHome() const { return frmHome_.get(); }
-    PlayRecord& playRecord() { return playRecord_; }
 
     MessageSender& sender() { return *sender_; }
     void sendMessage(int mode) { sender_->sendMessage(mode); }

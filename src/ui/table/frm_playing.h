@@ -151,11 +151,8 @@ class FrmPlaying : public QWidget, public TableView, public GameWindowHost {
     QGraphicsSimpleTextItem* label(const std::string& name, int index = 0) const;
     QGraphicsItem* frame(const std::string& name) const;
     const PaiImages& images() const { return images_; }
-    QGraphicsScene* scene() const { return scene_; }
     QGraphicsView* picture1() const { return picture1_; }
-    QTextEdit* txtContext() const { return txtContext_; }
     QLineEdit* txtInput() const { return txtInput_; }
-    QString tableChatText() const;
     // The scale of the window: 1 at the normal size.
     double zoom() const { return zoom_; }
     // The window's place in twips for a layout check: chat box top and height, input top,
@@ -175,7 +172,6 @@ class FrmPlaying : public QWidget, public TableView, public GameWindowHost {
     // Drawing helpers.
     int positionOfSeat(int seat) const;
     int positionOfUser(int32_t userId) const;
-    std::array<TableItem*, 14>& handSlots(int position);
     void placeHandSlot(int position, int k, int16_t tile, bool hidden);
     void placeRiverTile(int position, int i);
     void drawMeldsAt(int position, int seat);

@@ -51,10 +51,6 @@ int FrmPlaying::positionOfSeat(int seat) const {
     return positionOfUser(idOf(client_.game.userIdOf[seat]));
 }
 
-std::array<TableItem*, 14>& FrmPlaying::handSlots(int position) {
-    return hands_[position];
-}
-
 // Slot k of a position's hand row (13: the drawn tile, one gap beyond the n-th tile).
 void FrmPlaying::placeHandSlot(int p, int k, int16_t tile, bool hidden) {
     const std::array<QPixmap, 50>* faces[4] = {&images_.imgStandPais, &images_.imgLeftPais,

@@ -474,10 +474,6 @@ void FrmPlaying::appendTableChat(const std::string& text, const QColor& colour) 
     appendChatLine(txtContext_, text, kChatPointSize, colour);
 }
 
-QString FrmPlaying::tableChatText() const {
-    return txtContext_->toPlainText();
-}
-
 void FrmPlaying::setChatToTable(bool toTable) {
     chatToTable_ = toTable;
 }
