@@ -22,11 +22,6 @@ bool parseId(std::string_view text, int64_t& value) {
     return ec == std::errc() && end == text.data() + text.size();
 }
 
-int32_t idOf(const std::string& text) {
-    int64_t value = 0;
-    return parseId(text, value) ? static_cast<int32_t>(value) : 0;
-}
-
 bool validSeat(int seat) {
     return seat >= 0 && seat < kSeats;
 }
@@ -44,6 +39,13 @@ int16_t ownSeat(const GameRecords& game) {
 }
 
 }  // namespace
+
+int32_t idNumber(const std::string& text) {
+    int64_t value = 0;
+    return parseId(text, value) && value >= INT32_MIN && value <= INT32_MAX
+               ? static_cast<int32_t>(value)
+               : 0;
+}
 
 int16_t seatOfUser(const GameRecords& game, int32_t userId) {
     for (int seat = 0; seat < kSeats; ++seat) {
@@ -68,10 +70,10 @@ void mapSeats(GameRecords& game, const Session& session) {
     }
     for (int p = 0; p < kSeats; ++p)
         game.posSeat[p] = static_cast<int16_t>((game.mySeatNo - 1 + p) % kSeats);
-    game.downUserId = idOf(game.userIdOf[game.posSeat[0]]);
-    game.rightUserId = idOf(game.userIdOf[game.posSeat[1]]);
-    game.topUserId = idOf(game.userIdOf[game.posSeat[2]]);
-    game.leftUserId = idOf(game.userIdOf[game.posSeat[3]]);
+    game.downUserId = idNumber(game.userIdOf[game.posSeat[0]]);
+    game.rightUserId = idNumber(game.userIdOf[game.posSeat[1]]);
+    game.topUserId = idNumber(game.userIdOf[game.posSeat[2]]);
+    game.leftUserId = idNumber(game.userIdOf[game.posSeat[3]]);
 }
 
 void initHandHidden(GameRecords& game) {

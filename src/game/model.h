@@ -13,6 +13,8 @@ class TableView;
 
 // 1-based seat number of the user, 0 when nobody at the table has that id. Ids compare as
 // numbers; an empty seat matches no id.
+// A user id as the records keep it (text, blanks around it) as a number; 0 when it is none.
+int32_t idNumber(const std::string& text);
 int16_t seatOfUser(const GameRecords& game, int32_t userId);
 
 // Finds the own user at the table and fills mySeatNo, posSeat and the four position user ids.

@@ -1,7 +1,6 @@
 // Game start, the table snapshot, the window's first load, and the helpers every part of the
 // table shares.
 #include <algorithm>
-#include <charconv>
 
 #include "game/model.h"
 #include "game/sound.h"
@@ -18,17 +17,6 @@ namespace quillor {
 namespace {
 
 const char* const kGameStartsLine = "ゲーム始めまーす！";
-
-int32_t idOf(const std::string& text) {
-    std::string_view v = text;
-    while (!v.empty() && v.front() == ' ')
-        v.remove_prefix(1);
-    while (!v.empty() && v.back() == ' ')
-        v.remove_suffix(1);
-    int32_t value = 0;
-    auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), value);
-    return ec == std::errc() && end == v.data() + v.size() ? value : 0;
-}
 
 }  // namespace
 
@@ -59,11 +47,11 @@ int GameTable::positionOf(int32_t userId) const {
 }
 
 int32_t GameTable::userIdAt(int seat) const {
-    return seat >= 0 && seat < kSeats ? idOf(game_.userIdOf[seat]) : 0;
+    return seat >= 0 && seat < kSeats ? idNumber(game_.userIdOf[seat]) : 0;
 }
 
 int32_t GameTable::ownUserId() const {
-    return idOf(session_.currentUser.userId);
+    return idNumber(session_.currentUser.userId);
 }
 
 void GameTable::send(int mode) {

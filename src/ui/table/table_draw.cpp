@@ -3,8 +3,8 @@
 #include <QGraphicsRectItem>
 #include <QGraphicsScene>
 #include <QGraphicsSimpleTextItem>
-#include <charconv>
 
+#include "game/model.h"
 #include "game/records.h"
 #include "game/table.h"
 #include "shell/client.h"
@@ -18,15 +18,6 @@ namespace quillor {
 using namespace layout;
 
 namespace {
-
-int32_t idOf(const std::string& text) {
-    const std::size_t b = text.find_first_not_of(' ');
-    const std::size_t e = text.find_last_not_of(' ');
-    if (b == std::string::npos) return 0;
-    int32_t value = 0;
-    auto [end, ec] = std::from_chars(text.data() + b, text.data() + e + 1, value);
-    return ec == std::errc() && end == text.data() + e + 1 ? value : 0;
-}
 
 const QPixmap& tilePicture(const std::array<QPixmap, 50>& set, int tile) {
     static const QPixmap none;
@@ -48,7 +39,7 @@ int FrmPlaying::positionOfUser(int32_t userId) const {
 
 int FrmPlaying::positionOfSeat(int seat) const {
     if (seat < 0 || seat >= kSeats) return -1;
-    return positionOfUser(idOf(client_.game.userIdOf[seat]));
+    return positionOfUser(idNumber(client_.game.userIdOf[seat]));
 }
 
 // Slot k of a position's hand row (13: the drawn tile, one gap beyond the n-th tile).
@@ -335,7 +326,7 @@ void FrmPlaying::drawTurnMarks() {
         const int w = windOf(seat);
         TableItem* mark = item("imgLoc_m", seat);
         if (w < 0 || w > 3) continue;
-        mark->setPicture(images_.winds[w][idOf(g.userIdOf[seat]) == actor ? 3 : 2]);
+        mark->setPicture(images_.winds[w][idNumber(g.userIdOf[seat]) == actor ? 3 : 2]);
         mark->show();
     }
     const auto setCentre = [&](int p) {
@@ -343,7 +334,7 @@ void FrmPlaying::drawTurnMarks() {
         const int w = windOf(seat);
         TableItem* mark = item(names[p]);
         if (w < 0 || w > 3) return;
-        const int32_t id = idOf(g.userIdOf[seat]);
+        const int32_t id = idNumber(g.userIdOf[seat]);
         mark->setPicture(images_.winds[w][id != 0 && id == actor ? 1 : 0]);
         mark->setPos(centreWindAt[p].x, centreWindAt[p].y);
         mark->show();
@@ -413,7 +404,7 @@ void FrmPlaying::drawTable() {
     for (int p = 0; p < 4; ++p)
         drawHand(g.posSeat[p]);
     for (int seat = 0; seat < kSeats; ++seat) {
-        drawMelds(idOf(g.userIdOf[seat]));
+        drawMelds(idNumber(g.userIdOf[seat]));
         drawRiver(seat);
     }
     drawPanels();
