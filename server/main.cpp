@@ -27,6 +27,8 @@ int main(int argc, char** argv) {
         engineOptions.botsAfter = options.botsAfter;
         engineOptions.demoTables = options.demoTables;
         engineOptions.seed = options.seed;
+        engineOptions.botDelayMin = std::chrono::milliseconds{options.botDelayMinMs};
+        engineOptions.botDelayMax = std::chrono::milliseconds{options.botDelayMaxMs};
         engineOptions.gameLog = gameLog.get();
         const ServerConfig& config = server.config();
         if (!config.servers.empty() && !config.lobbyLevels().empty())

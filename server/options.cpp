@@ -32,6 +32,8 @@ std::string helpText() {
            "  --no-open-registration   only accounts made on the registration page may log in\n"
            "  --bots-after SECONDS     fill a waiting table with bots after this long (0: never)\n"
            "  --demo-tables N          tables that run bot-only games for watchers\n"
+           "  --bot-delay MIN-MAX      milliseconds a bot takes over an action while a person\n"
+           "                           sits at its table (default 500-1500; 0-0 for tests)\n"
            "  --seed N                 deterministic walls (for tests)\n"
            "  --log-level LEVEL        error, warn, info (default) or debug\n"
            "  --game-log FILE          append every deal, draw, discard, call, result and game\n"
@@ -73,6 +75,12 @@ OptionsResult parseOptions(const std::vector<std::string>& args) {
             ok = parseNumber<uint16_t>(value, options.httpPort, 0, 65535);
         } else if (name == "--bots-after") {
             ok = parseNumber<int>(value, options.botsAfter, 0, 86400);
+        } else if (name == "--bot-delay") {
+            const auto dash = value.find('-');
+            ok = dash != std::string::npos &&
+                 parseNumber<int>(value.substr(0, dash), options.botDelayMinMs, 0, 60000) &&
+                 parseNumber<int>(value.substr(dash + 1), options.botDelayMaxMs,
+                                  options.botDelayMinMs, 60000);
         } else if (name == "--demo-tables") {
             ok = parseNumber<int>(value, options.demoTables, 0, 500);
         } else if (name == "--seed") {

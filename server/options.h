@@ -17,6 +17,9 @@ struct ServerOptions {
     bool openRegistration = true;
     int botsAfter = 0;  // seconds; 0 = never fill tables with bots
     int demoTables = 0;
+    // How long a bot takes over an action while a person is at its table, in ms.
+    int botDelayMinMs = 500;
+    int botDelayMaxMs = 1500;
     std::optional<uint64_t> seed;
     LogLevel logLevel = LogLevel::info;
     std::string gameLog;  // empty: no game log

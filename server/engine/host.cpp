@@ -93,6 +93,8 @@ void EngineHost::startGame(Table& table, const std::vector<int32_t>& humans, boo
     engine::EngineOptions eo;
     if (options_.seed) eo.seed = *options_.seed * 1000003u + gamesStarted_;
     eo.shantenCache = &cache_;
+    eo.botDelayMin = options_.botDelayMin;
+    eo.botDelayMax = options_.botDelayMax;
     eo.alwaysPaced = demo;
     ++gamesStarted_;
     Running& r = games_[table.number];

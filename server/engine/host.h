@@ -20,6 +20,8 @@ namespace quillor::server {
 struct EngineHostOptions {
     int botsAfter = 0;  // seconds; 0 = never fill a table with bots
     int demoTables = 0;
+    engine::Millis botDelayMin{500};
+    engine::Millis botDelayMax{1500};
     int16_t firstTable = 1;  // demonstration tables start here
     std::optional<uint64_t> seed;
     GameLog* gameLog = nullptr;  // every table's play goes here when set

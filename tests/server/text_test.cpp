@@ -68,7 +68,8 @@ TEST(ImageDataPath, OnlyTheListsAndSingleNamesInsideTheFolder) {
 
 TEST(ServerOptions, ParsesAndRefuses) {
     auto ok = parseOptions({"--data", "/d", "--host", "0.0.0.0", "--game-port", "0",
-                            "--no-open-registration", "--seed", "42", "--log-level", "debug"});
+                            "--no-open-registration", "--seed", "42", "--log-level", "debug",
+                            "--bot-delay", "0-250"});
     ASSERT_TRUE(ok.options);
     EXPECT_EQ(ok.options->dataDir, "/d");
     EXPECT_EQ(ok.options->gamePort, 0);
@@ -76,6 +77,8 @@ TEST(ServerOptions, ParsesAndRefuses) {
     EXPECT_FALSE(ok.options->openRegistration);
     EXPECT_EQ(ok.options->seed, 42u);
     EXPECT_EQ(ok.options->logLevel, LogLevel::debug);
+    EXPECT_EQ(ok.options->botDelayMinMs, 0);
+    EXPECT_EQ(ok.options->botDelayMaxMs, 250);
 
     for (std::vector<std::string> bad :
          std::vector<std::vector<std::string>>{{},
@@ -84,6 +87,8 @@ TEST(ServerOptions, ParsesAndRefuses) {
                                                {"--data", "/d", "--game-port", "12x"},
                                                {"--data", "/d", "--log-level", "loud"},
                                                {"--data", "/d", "--game-log", ""},
+                                               {"--data", "/d", "--bot-delay", "500"},
+                                               {"--data", "/d", "--bot-delay", "900-100"},
                                                {"--data", "/d", "--frobnicate", "1"}}) {
         auto result = parseOptions(bad);
         EXPECT_FALSE(result.options);
