@@ -44,6 +44,10 @@ void GameSocket::write(std::span<const uint8_t> bytes) {
     socket_.write(reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size()));
 }
 
+bool GameSocket::sendPending() const {
+    return socket_.bytesToWrite() > 0;
+}
+
 void GameSocket::connectServer() {
     blnConnected_ = false;
     if (state() != State::Closed) return;

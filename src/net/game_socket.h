@@ -23,6 +23,7 @@ class GameSocket : public QObject, public Transport {
     void open(const std::string& host, uint16_t port) override;
     void close() override;
     void write(std::span<const uint8_t> bytes) override;
+    bool sendPending() const override;
     void connectServer() override;  // frmConnectServer
 
     bool blnConnected() const { return blnConnected_; }

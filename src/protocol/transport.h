@@ -35,6 +35,9 @@ class Transport {
     virtual void close() = 0;
     // One send of the whole message.
     virtual void write(std::span<const uint8_t> bytes) = 0;
+    // True while bytes given to write() have not all left this machine (through the HTTP tunnel:
+    // until the server's answer to them has been read). The program waits on it before it ends.
+    virtual bool sendPending() const = 0;
     // Opens a connection to the session's remoteHost:remotePort unless one is open or being made
     // (frmConnectServer). The tunnel relies on it to carry queued messages.
     virtual void connectServer() = 0;

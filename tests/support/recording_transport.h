@@ -17,6 +17,7 @@ class RecordingTransport : public Transport {
     std::vector<std::pair<std::string, uint16_t>> opens;
     int closeCount = 0;
     int connectServerCount = 0;
+    bool pending = false;
 
     State state() const override { return currentState; }
     void open(const std::string& host, uint16_t port) override {
@@ -30,6 +31,7 @@ class RecordingTransport : public Transport {
     void write(std::span<const uint8_t> bytes) override {
         writes.emplace_back(bytes.begin(), bytes.end());
     }
+    bool sendPending() const override { return pending; }
     void connectServer() override { ++connectServerCount; }
 };
 
