@@ -6,6 +6,7 @@
 #include "protocol/build.h"
 #include "protocol/decode.h"
 #include "server/lobby.h"
+#include "server/sqlite_store.h"
 #include "support/recording_handlers.h"
 
 namespace quillor::server {
@@ -46,8 +47,8 @@ class LobbyTest : public ::testing::Test {
   protected:
     LobbyTest()
         : config(defaultConfig()),
-          store(":memory:"),
           log(logText, LogLevel::debug),
+          store(":memory:", log),
           lobby(config, store, log) {}
 
     std::shared_ptr<FakeLink> join(const std::string& name, int16_t points = 1500) {
@@ -71,9 +72,9 @@ class LobbyTest : public ::testing::Test {
     }
 
     ServerConfig config;
-    Store store;
     std::ostringstream logText;
     Logger log;
+    SqliteStore store;
     Lobby lobby;
 };
 

@@ -2,9 +2,10 @@
 #include <sqlite3.h>
 
 #include <filesystem>
+#include <sstream>
 
 #include "server/password.h"
-#include "server/store.h"
+#include "server/sqlite_store.h"
 
 namespace quillor::server {
 namespace {
@@ -20,11 +21,13 @@ class StoreTest : public ::testing::Test {
         for (const char* suffix : {"", "-wal", "-shm"})
             fs::remove(file.string() + suffix);
     }
+    std::ostringstream logText;
+    Logger log{logText, LogLevel::debug};
 };
 
 TEST_F(StoreTest, NewDatabaseIsMigratedAndInWalMode) {
     {
-        Store store(file);
+        SqliteStore store(file, log);
         EXPECT_EQ(store.schemaVersion(), 1);
     }
     sqlite3* db = nullptr;
@@ -37,13 +40,13 @@ TEST_F(StoreTest, NewDatabaseIsMigratedAndInWalMode) {
     // A schema from a newer program is not touched.
     sqlite3_exec(db, "PRAGMA user_version=99", nullptr, nullptr, nullptr);
     sqlite3_close(db);
-    EXPECT_THROW(Store{file}, std::runtime_error);
+    EXPECT_THROW(SqliteStore(file, log), std::runtime_error);
 }
 
 TEST_F(StoreTest, AccountsAreUniqueByLoginAndNicknameAndSurviveReopening) {
     int32_t id = 0;
     {
-        Store store(file);
+        SqliteStore store(file, log);
         Account a{0, "alice", "$hash", "アリス", "a@x.org", 1500};
         ASSERT_EQ(store.createAccount(a), CreateResult::created);
         id = a.userId;
@@ -55,9 +58,9 @@ TEST_F(StoreTest, AccountsAreUniqueByLoginAndNicknameAndSurviveReopening) {
         // Text that would change a query stays a value.
         EXPECT_FALSE(store.findByLogin("alice' OR '1'='1"));
         EXPECT_TRUE(store.updateProfile(id, "ありす", "b@x.org"));
-        EXPECT_TRUE(store.setPoints(id, 1612));
+        store.addGame({id, 1612, [](PlayRecord&) {}});
     }
-    Store store(file);
+    SqliteStore store(file, log);
     auto found = store.findByLogin("alice");
     ASSERT_TRUE(found);
     EXPECT_EQ(found->userId, id);
@@ -69,7 +72,7 @@ TEST_F(StoreTest, AccountsAreUniqueByLoginAndNicknameAndSurviveReopening) {
 }
 
 TEST_F(StoreTest, PlayRecordRoundTrips) {
-    Store store(file);
+    SqliteStore store(file, log);
     Account a{0, "rec", "$h", "rec", "", 1500};
     store.createAccount(a);
     EXPECT_EQ(store.loadRecord(a.userId), PlayRecord{});
@@ -80,8 +83,49 @@ TEST_F(StoreTest, PlayRecordRoundTrips) {
     r.currentStreak = 1;
     r.yakumanByNumber = {1, 0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 9};
     r.ronAfterRiichi = 3;
-    store.saveRecord(a.userId, r);
+    store.addGame({a.userId, 1500, [r](PlayRecord& stored) { stored = r; }});
     EXPECT_EQ(store.loadRecord(a.userId), r);
+    // A game is added to what is stored.
+    store.addGame({a.userId, 1490, [](PlayRecord& stored) { ++stored.played; }});
+    EXPECT_EQ(store.loadRecord(a.userId).played, 13);
+}
+
+// Another process holding the write lock: writes fail as busy, with nothing half-written, and
+// succeed once the lock is gone; a game that fails while it is added leaves record and points.
+TEST_F(StoreTest, FailedWritesChangeNothingAndTheStoreGoesOn) {
+    SqliteStore store(file, log);
+    Account a{0, "held", "$h", "held", "", 1500};
+    ASSERT_EQ(store.createAccount(a), CreateResult::created);
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    auto busy = [](auto write) {
+        try {
+            write();
+        } catch (const StoreError& e) {
+            return e.busy();
+        }
+        return false;
+    };
+    Account b{0, "later", "$h", "later", "", 1500};
+    EXPECT_TRUE(busy([&] { store.createAccount(b); }));
+    EXPECT_TRUE(busy([&] { store.addGame({a.userId, 1600, [](PlayRecord& r) { ++r.played; }}); }));
+    EXPECT_TRUE(store.findByLogin("held"));  // reading goes on
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+
+    EXPECT_THROW(store.addGame({a.userId, 1600,
+                                [](PlayRecord& r) {
+                                    ++r.played;
+                                    throw StoreError("failed halfway", false);
+                                }}),
+                 StoreError);
+    EXPECT_EQ(store.loadRecord(a.userId).played, 0);
+    EXPECT_EQ(store.findByLogin("held")->points, 1500);
+    EXPECT_EQ(store.createAccount(b), CreateResult::created);
+    store.addGame({a.userId, 1600, [](PlayRecord& r) { ++r.played; }});
+    EXPECT_EQ(store.loadRecord(a.userId).played, 1);
+    EXPECT_EQ(store.findByLogin("held")->points, 1600);
 }
 
 TEST(PasswordHash, Argon2idStringsVerifyOnlyTheirPassword) {
