@@ -227,7 +227,6 @@ INSTANTIATE_TEST_SUITE_P(Data, FullDisk, ::testing::Values(Filling::tmpfs, Filli
                          [](const auto& info) {
                              return info.param == Filling::tmpfs ? "Tmpfs" : "FileSizeLimit";
                          });
-});
 
 TEST(DatabaseFiles, AreTheOwnersOnlyAndAreTightenedWhenFoundOpen) {
     TempDir dir, logs;
