@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <boost/asio/io_context.hpp>
 #include <filesystem>
 #include <sstream>
 
+#include "server/delay.h"
 #include "server/password.h"
 #include "server/sqlite_store.h"
+#include "server/store_runner.h"
 
 namespace quillor::server {
 namespace {
@@ -126,6 +129,49 @@ TEST_F(StoreTest, FailedWritesChangeNothingAndTheStoreGoesOn) {
     store.addGame({a.userId, 1600, [](PlayRecord& r) { ++r.played; }});
     EXPECT_EQ(store.loadRecord(a.userId).played, 1);
     EXPECT_EQ(store.findByLogin("held")->points, 1600);
+}
+
+// While another process holds the write lock, the runner tries again without holding up the
+// thread, for as long as the call's patience allows.
+TEST_F(StoreTest, TheRunnerWaitsForABusyDatabaseWhileTheThreadServesOn) {
+    boost::asio::io_context io;
+    SqliteStore store(file, log);
+    StoreRunner runner(io.get_executor(), store, log);
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    auto create = [](const std::string& name) {
+        return [name](Store& s) {
+            Account a{0, name, "$h", name, "", 1500};
+            return s.createAccount(a);
+        };
+    };
+    std::optional<std::optional<CreateResult>> patient, impatient;
+    runner.run<CreateResult>({"create an account", std::chrono::seconds(5)}, create("patient"),
+                             [&](std::optional<CreateResult> r) { patient = r; });
+    runner.run<CreateResult>({"create an account", std::chrono::seconds(0)}, create("impatient"),
+                             [&](std::optional<CreateResult> r) { impatient = r; });
+    ASSERT_TRUE(impatient);
+    EXPECT_FALSE(*impatient);
+    EXPECT_NE(logText.str().find("could not create an account: database: database is locked"),
+              std::string::npos)
+        << logText.str();
+    runAfter(io.get_executor(), std::chrono::milliseconds(600), [&] {
+        sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_close(other);
+    });
+    int ticks = 0;
+    std::function<void()> tick = [&] {
+        ++ticks;
+        if (!patient) runAfter(io.get_executor(), std::chrono::milliseconds(50), tick);
+    };
+    tick();
+    io.run();
+    ASSERT_TRUE(patient);
+    EXPECT_EQ(*patient, CreateResult::created);
+    EXPECT_GE(ticks, 10);
+    EXPECT_TRUE(store.findByLogin("patient"));
+    EXPECT_FALSE(store.findByLogin("impatient"));
 }
 
 TEST(PasswordHash, Argon2idStringsVerifyOnlyTheirPassword) {
