@@ -1,5 +1,7 @@
 #include "record_keeper.h"
 
+#include <boost/asio/post.hpp>
+
 #include "delay.h"
 
 namespace quillor::server {
@@ -50,7 +52,8 @@ void RecordKeeper::writeNext() {
                 log_.info("the records kept in memory have been written");
                 failing_ = false;
             }
-            writeNext();
+            // Posted, not called: after a long failure many records may be waiting.
+            boost::asio::post(home_, [this] { writeNext(); });
         });
 }
 

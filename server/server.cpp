@@ -37,7 +37,7 @@ Server::Server(const ServerOptions& options, std::ostream& logStream)
     records_ = std::make_unique<RecordKeeper>(io_.get_executor(), *runner_, log_);
     hasher_ = std::make_unique<PasswordHasher>(io_.get_executor(), PasswordHasher::Limits{});
     throttle_ = std::make_unique<LoginThrottle>(log_);
-    lobby_ = std::make_unique<Lobby>(config_, *store_, log_);
+    lobby_ = std::make_unique<Lobby>(config_, *runner_, log_);
     // Room lines wait up to 5 ms to share a frame: with a busy room the per-line fan-out of small
     // writes, not the lobby logic, is what costs.
     lobby_->setDeferral([this](std::function<void()> task) {

@@ -30,7 +30,7 @@ void StoreRunner::attempt(const std::shared_ptr<Job>& job) {
         job->work(store_);
     } catch (const StoreError& e) {
         if (e.busy() && std::chrono::steady_clock::now() + kBusyPause < job->giveUpAt) {
-            if (!job->waited) log_.info("database busy; waiting to ", job->call.what);
+            if (!job->waited) log_.info("database busy; trying again to ", job->call.what);
             job->waited = true;
             runAfter(home_, kBusyPause, [this, job] { attempt(job); });
             return;
@@ -41,7 +41,7 @@ void StoreRunner::attempt(const std::shared_ptr<Job>& job) {
         job->finished(false);
         return;
     }
-    if (job->waited) log_.info("database free again; could ", job->call.what);
+    if (job->waited) log_.info("database free again");
     job->finished(true);
 }
 

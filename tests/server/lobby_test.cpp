@@ -1,6 +1,7 @@
 // The lobby on its own: fake links that decode every frame with the client's decoders.
 #include <gtest/gtest.h>
 
+#include <boost/asio/io_context.hpp>
 #include <sstream>
 
 #include "protocol/build.h"
@@ -49,7 +50,8 @@ class LobbyTest : public ::testing::Test {
         : config(defaultConfig()),
           log(logText, LogLevel::debug),
           store(":memory:", log),
-          lobby(config, store, log) {}
+          runner(io.get_executor(), store, log),
+          lobby(config, runner, log) {}
 
     std::shared_ptr<FakeLink> join(const std::string& name, int16_t points = 1500) {
         Account a{0, name, "$h", name, name + "@x.org", points};
@@ -75,6 +77,8 @@ class LobbyTest : public ::testing::Test {
     std::ostringstream logText;
     Logger log;
     SqliteStore store;
+    boost::asio::io_context io;  // the store is never busy here; nothing waits on it
+    StoreRunner runner;
     Lobby lobby;
 };
 

@@ -17,8 +17,8 @@ TEST(TunnelSession, LoggedOutAfterTenMinutesWithoutARequest) {
     std::ostringstream logText;
     Logger log(logText, LogLevel::info);
     SqliteStore store(":memory:", log);
-    Lobby lobby(config, store, log);
     StoreRunner runner(io.get_executor(), store, log);
+    Lobby lobby(config, runner, log);
     RecordKeeper records(io.get_executor(), runner, log);
     PasswordHasher hasher(io.get_executor(), {});
     LoginThrottle throttle(log);
