@@ -152,6 +152,23 @@ const char* const kRegisterTitle = "新規登録";
 const char* const kReissueTitle = "パスワード再発行";
 const char* const kModifyTitle = "登録情報の変更";
 
+std::string reissuedText(const std::string& fresh) {
+    return "<p>新しいパスワードは <strong><code>" + htmlEscape(fresh) +
+           "</code></strong> です。"
+           "この画面を閉じると二度と表示されません。"
+           "ログイン後、登録情報の変更から好きなパスワードに変えてください。</p>";
+}
+
+HttpAnswer wrongPassword(const std::map<std::string, std::string>& form) {
+    return htmlAnswer(403, kModifyTitle,
+                      errorList({"ログインIDまたはパスワードが違います。"}) + modifyForm(form));
+}
+
+HttpAnswer nicknameTaken(const std::map<std::string, std::string>& form) {
+    return htmlAnswer(400, kModifyTitle,
+                      errorList({"このニックネームは既に使われています。"}) + modifyForm(form));
+}
+
 // The database could not do what the page asked.
 HttpAnswer unavailable(const std::string& title) {
     return htmlAnswer(500, title,
@@ -286,23 +303,22 @@ void AccountSite::registration(const HashAsker& asker, const Form& form, Done do
                 [this, account, refused, done](std::optional<std::string> hash) mutable {
                     if (!hash) return done(unavailable(kRegisterTitle));
                     account.passwordHash = *hash;
-                    parts_.store.run<Account>(
+                    parts_.store.run<std::pair<CreateResult, int32_t>>(
                         {"create an account"},
                         [account](Store& store) mutable {
-                            if (store.createAccount(account) != CreateResult::created)
-                                account.userId = 0;
-                            return account;
+                            CreateResult result = store.createAccount(account);
+                            return std::make_pair(result, account.userId);
                         },
-                        [this, refused, done](std::optional<Account> created) {
+                        [this, nickname = account.nickname, refused,
+                         done](std::optional<std::pair<CreateResult, int32_t>> created) {
                             if (!created) return done(unavailable(kRegisterTitle));
-                            if (created->userId == 0) {
-                                // Taken since the check: tell which, as the check would have.
-                                return done(refused(CreateResult::loginTaken));
-                            }
-                            parts_.log.info("account ", created->userId, " registered");
+                            // A name may have been taken since the check.
+                            if (created->first != CreateResult::created)
+                                return done(refused(created->first));
+                            parts_.log.info("account ", created->second, " registered");
                             done(htmlAnswer(
                                 200, "登録完了",
-                                "<p>" + htmlEscape(created->nickname) +
+                                "<p>" + htmlEscape(nickname) +
                                     " さんのアカウントを登録しました。"
                                     "ゲームのログイン画面からログインしてください。</p>"));
                         });
@@ -338,14 +354,7 @@ void AccountSite::reissue(const HashAsker& asker, const Form& form, Done done) {
                         [this, userId, fresh, done](std::optional<bool> updated) {
                             if (!updated || !*updated) return done(unavailable(kReissueTitle));
                             parts_.log.info("password of account ", userId, " reissued");
-                            done(htmlAnswer(200, kReissueTitle,
-                                            "<p>新しいパスワードは <strong><code>" +
-                                                htmlEscape(fresh) +
-                                                "</code></strong> "
-                                                "です。この画面を閉じると二度と表示されません。"
-                                                "ログイン後、登録情報の変更から好きなパスワードに変"
-                                                "えてください。"
-                                                "</p>"));
+                            done(htmlAnswer(200, kReissueTitle, reissuedText(fresh)));
                         });
                 });
             if (!queued) done(crowded(kReissueTitle));
@@ -379,21 +388,14 @@ void AccountSite::modify(const HashAsker& asker, const Form& form, Done done) {
         },
         [this, asker, loginId, password, form, done](std::optional<Found> found) {
             if (!found) return done(unavailable(kModifyTitle));
-            if (found->nicknameTaken)
-                return done(htmlAnswer(
-                    400, kModifyTitle,
-                    errorList({"このニックネームは既に使われています。"}) + modifyForm(form)));
+            if (found->nicknameTaken) return done(nicknameTaken(form));
             std::string hash = found->account ? found->account->passwordHash : std::string();
             auto wait = parts_.throttle.begin(loginId, asker.source, LoginThrottle::Clock::now());
             runAfter(parts_.home, wait, [this, asker, loginId, password, hash, form, done] {
                 if (asker.stillWaiting && !asker.stillWaiting()) return;
                 bool queued = parts_.hasher.verify(
                     asker, hash, password, [this, asker, loginId, form, done](bool ok) {
-                        if (!ok)
-                            return done(
-                                htmlAnswer(403, kModifyTitle,
-                                           errorList({"ログインIDまたはパスワードが違います。"}) +
-                                               modifyForm(form)));
+                        if (!ok) return done(wrongPassword(form));
                         parts_.throttle.succeeded(loginId, asker.source);
                         change(asker, form, done);
                     });
@@ -425,14 +427,8 @@ void AccountSite::change(const HashAsker& asker, const Form& form, Done done) {
             },
             [this, form, done](std::optional<Changed> changed) {
                 if (!changed) return done(unavailable(kModifyTitle));
-                if (changed->outcome == Outcome::gone)
-                    return done(htmlAnswer(
-                        403, kModifyTitle,
-                        errorList({"ログインIDまたはパスワードが違います。"}) + modifyForm(form)));
-                if (changed->outcome == Outcome::nicknameTaken)
-                    return done(htmlAnswer(
-                        400, kModifyTitle,
-                        errorList({"このニックネームは既に使われています。"}) + modifyForm(form)));
+                if (changed->outcome == Outcome::gone) return done(wrongPassword(form));
+                if (changed->outcome == Outcome::nicknameTaken) return done(nicknameTaken(form));
                 parts_.log.info("account ", changed->userId, " changed");
                 done(htmlAnswer(200, kModifyTitle,
                                 "<p>登録情報を変更しました。次回のログインから有効です。</p>"));
