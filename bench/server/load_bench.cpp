@@ -266,19 +266,18 @@ int main(int argc, char** argv) {
         auto drain = std::make_shared<asio::steady_timer>(io, loadEnd + std::chrono::seconds(3));
         drain->async_wait([&io, drain](boost::system::error_code) { io.stop(); });
     };
-    // Connect in small batches so the listen queue never overflows.
+    // Connect in batches of 50, each when the one before has logged in: the listen queue never
+    // overflows, and a batch fits the server's queue of password checks.
     std::function<void(int)> connectBatch = [&](int from) {
         for (int i = from; i < std::min(from + 50, clients); ++i) {
             auto c = std::make_shared<BenchClient>(io, i, clients, stats);
             all.push_back(c);
             c->connect(endpoint, [&] {
-                if (++loggedIn == clients) startLoad();
+                if (++loggedIn == clients)
+                    startLoad();
+                else if (loggedIn % 50 == 0)
+                    connectBatch(loggedIn);
             });
-        }
-        if (from + 50 < clients) {
-            auto t = std::make_shared<asio::steady_timer>(io, std::chrono::milliseconds(20));
-            t->async_wait(
-                [t, from, &connectBatch](boost::system::error_code) { connectBatch(from + 50); });
         }
     };
     connectBatch(0);
