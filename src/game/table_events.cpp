@@ -321,6 +321,7 @@ void GameTable::onWatchSettingNotice() {
     }
     for (int seat = 0; seat < kSeats; ++seat)
         view_.drawHand(seat);
+    refreshHelper();
 }
 
 }  // namespace quillor
