@@ -285,7 +285,6 @@ void GameTable::onKan() {
     if (own) {
         if (g.gameEvent.kanDraw != 0) {
             findCallOptions(g);
-            refreshHelper();
             showActionButtons(1);
         }
         cursorToLastVisible();
