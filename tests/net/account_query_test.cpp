@@ -12,6 +12,7 @@
 #include "protocol/decode.h"
 #include "shell/client.h"
 #include "support/recording_handlers.h"
+#include "support/recording_platform.h"
 
 namespace quillor {
 namespace {
@@ -78,7 +79,8 @@ struct QueryRun {
     testing::RecordingHandlers handlers;
     MessageDecoder decoder{client, handlers, handlers};
     Dispatcher dispatcher{client.session, decoder};
-    AccountQuery query{client.session, dispatcher};
+    testing::RecordingPlatform platform;
+    AccountQuery query{client.session, dispatcher, platform};
 
     explicit QueryRun(const std::string& url) {
         client.session.accountUrl = url;
@@ -143,7 +145,8 @@ TEST(AccountQuery, ProxyKindWithoutHttpQuerySendsNothingAndDoesNotWait) {
     testing::RecordingHandlers handlers;
     MessageDecoder decoder{client, handlers, handlers};
     Dispatcher dispatcher{client.session, decoder};
-    AccountQuery query{client.session, dispatcher};
+    testing::RecordingPlatform platform;
+    AccountQuery query{client.session, dispatcher, platform};
     client.session.accountUrl = server.url();
     client.session.proxySettings.serverType = "1";
     client.session.proxySettings.proxyType = "7";
