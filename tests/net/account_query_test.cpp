@@ -8,6 +8,7 @@
 #include <QTcpSocket>
 #include <string>
 
+#include "net/net_app.h"
 #include "protocol/codec.h"
 #include "protocol/decode.h"
 #include "shell/client.h"
@@ -17,12 +18,7 @@
 namespace quillor {
 namespace {
 
-void ensureApplication() {
-    static int argc = 1;
-    static char name[] = "net_tests";
-    static char* argv[] = {name, nullptr};
-    static QCoreApplication app(argc, argv);
-}
+using testing::ensureApplication;
 
 // Answers every connection with the same bytes once the request has arrived, then closes.
 class FixedHttpServer {
