@@ -137,7 +137,7 @@ void AccountQuery::onSocksDataArrival() {
     switch (socks_.arrival(bytes, after)) {
         case SocksLink::Outcome::Granted:
             sendThroughSocks();
-            if (!after.empty()) takeSocksAnswer(after, false);
+            takeSocksAnswer(after, false);
             break;
         case SocksLink::Outcome::Failed:
             giveUp();

@@ -8,7 +8,7 @@
 #include <QTcpSocket>
 #include <string>
 
-#include "net/net_app.h"
+#include "net/net_fixture.h"
 #include "protocol/codec.h"
 #include "protocol/decode.h"
 #include "shell/client.h"

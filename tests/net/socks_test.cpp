@@ -5,12 +5,11 @@
 
 #include <QSignalSpy>
 #include <QTcpServer>
-#include <QTcpSocket>
 #include <string>
 
 #include "net/account_query.h"
 #include "net/game_socket.h"
-#include "net/net_app.h"
+#include "net/net_fixture.h"
 #include "protocol/decode.h"
 #include "protocol/wire_bytes.h"
 #include "shell/client.h"
@@ -33,72 +32,22 @@ QByteArray raw(const std::string& hex) {
 // Two frames of the server: ServerQuit twice, so that each shows as one handler call.
 const std::string kTwoFrames = "05 00000001 00  05 00000001 00";
 
-// The far side of one connection: what the client wrote, and answers written by the test.
-class ScriptedPeer {
+// The scripted proxy, answering in hex.
+class ScriptedProxy : public testing::ScriptedPeer {
   public:
-    ScriptedPeer() {
-        ensureApplication();
-        server_.listen(QHostAddress::LocalHost, 0);
-        QObject::connect(&server_, &QTcpServer::newConnection, [this] {
-            socket = server_.nextPendingConnection();
-            QObject::connect(socket, &QTcpSocket::readyRead,
-                             [this] { received += socket->readAll(); });
-        });
-    }
-    uint16_t port() const { return server_.serverPort(); }
-    // Waits until the client has written `size` bytes in all; returns them and forgets them.
-    QByteArray take(qsizetype size) {
-        waitFor([&] { return received.size() >= size; });
-        QByteArray taken = received.left(size);
-        received.remove(0, size);
-        return taken;
-    }
-    void send(const std::string& hex) {
-        socket->write(raw(hex));
-        socket->flush();
-    }
+    void answer(const std::string& hex) { send(raw(hex)); }
     void settle() { testing::settle(); }
-
-    QTcpSocket* socket = nullptr;
-    QByteArray received;
-
-  private:
-    QTcpServer server_;
 };
 
-// The client's records with the settings pointing at the proxy; server 1 is 127.0.0.1:7610.
-struct SocksClient {
-    explicit SocksClient(uint16_t proxyPort, const char* proxyType) {
-        ensureApplication();
-        Session& s = client.session;
-        s.proxySettings = {"1", proxyType, "127.0.0.1", std::to_string(proxyPort),
-                           "1", "alice",   "secret"};
-        s.serverList.resize(1);
-        s.serverList[1].host = "127.0.0.1";
-        s.serverList[1].port = "7610";
-        s.currentUser.serverIndex = 1;
-        s.accountSocksHost = "127.0.0.1";
-        s.accountSocksPort = "7611";
-        s.mainVersion = "1";
-        s.subVersion = "1";
-    }
-    Client client;
-    testing::RecordingHandlers handlers{&client};
-    testing::RecordingPlatform platform;
-    MessageDecoder decoder{client, handlers, handlers};
-    Dispatcher dispatcher{client.session, decoder};
-    GameSocket socket{client.session, dispatcher, platform};
-    QSignalSpy ready{&socket, &GameSocket::socksReady};
-    QSignalSpy failed{&socket, &GameSocket::connectFailed};
-};
+using SocksClient = testing::ProxiedClient;
 
 TEST(Socks5, PasswordMethodGetsOneAuthenticationAndOneConnectPacedByTheTicks) {
-    ScriptedPeer proxy;
+    ScriptedProxy proxy;
     SocksClient c(proxy.port(), "2");
     c.socket.socksConnect(2);
     EXPECT_TRUE(c.client.session.blnSocksGame);
     EXPECT_EQ(proxy.take(4), raw("05 02 00 02"));
-    proxy.send("05 02");
+    proxy.answer("05 02");
     ASSERT_TRUE(waitFor([&] { return c.client.session.socksStep == 1 && proxy.socket; }));
     proxy.settle();
 
@@ -111,7 +60,7 @@ TEST(Socks5, PasswordMethodGetsOneAuthenticationAndOneConnectPacedByTheTicks) {
     c.socket.socks5Tick();  // no answer yet: the CONNECT waits
     proxy.settle();
     EXPECT_TRUE(proxy.received.isEmpty());
-    proxy.send("01 00");
+    proxy.answer("01 00");
     proxy.settle();
     c.socket.socks5Tick();
     EXPECT_EQ(proxy.take(10), raw("05 01 00 01 7F000001 1DBA"));
@@ -122,7 +71,7 @@ TEST(Socks5, PasswordMethodGetsOneAuthenticationAndOneConnectPacedByTheTicks) {
     EXPECT_EQ(c.ready.count(), 0);
 
     // The grant and the server's first frames in one arrival: nothing of them is lost.
-    proxy.send("05 00 00 01 7F000001 1DBA " + kTwoFrames);
+    proxy.answer("05 00 00 01 7F000001 1DBA " + kTwoFrames);
     ASSERT_TRUE(waitFor([&] { return c.handlers.calls.size() == 2; }));
     EXPECT_EQ(c.handlers.calls, (std::vector<std::string>{"onServerQuit", "onServerQuit"}));
     EXPECT_EQ(c.ready.count(), 1);
@@ -132,11 +81,11 @@ TEST(Socks5, PasswordMethodGetsOneAuthenticationAndOneConnectPacedByTheTicks) {
 }
 
 TEST(Socks5, NoAuthenticationMethodSendsTheConnectOnTheThirdTickAndReadsASplitAnswer) {
-    ScriptedPeer proxy;
+    ScriptedProxy proxy;
     SocksClient c(proxy.port(), "2");
     c.socket.socksConnect(2);
     EXPECT_EQ(proxy.take(4), raw("05 02 00 02"));
-    proxy.send("05 00");
+    proxy.answer("05 00");
     proxy.settle();
     for (int tick = 0; tick < 2; ++tick)
         c.socket.socks5Tick();
@@ -146,37 +95,37 @@ TEST(Socks5, NoAuthenticationMethodSendsTheConnectOnTheThirdTickAndReadsASplitAn
     EXPECT_EQ(proxy.take(10), raw("05 01 00 01 7F000001 1DBA"));
 
     // An answer in pieces, with a domain-name address: judged once it is whole.
-    proxy.send("05 00 00 03 09");
+    proxy.answer("05 00 00 03 09");
     proxy.settle();
     EXPECT_TRUE(c.client.session.blnSocksGame);
-    proxy.send("6C6F63616C686F7374 1DBA 05 00000001");
+    proxy.answer("6C6F63616C686F7374 1DBA 05 00000001");
     proxy.settle();
     EXPECT_EQ(c.ready.count(), 1);
     EXPECT_TRUE(c.handlers.calls.empty()) << "half a frame waits";
-    proxy.send("00");
+    proxy.answer("00");
     ASSERT_TRUE(waitFor([&] { return c.handlers.calls.size() == 1; }));
 }
 
 TEST(Socks4, RequestIsFollowedByTheLoginAndAnAnswerSplitOverArrivalsIsReadWhole) {
-    ScriptedPeer proxy;
+    ScriptedProxy proxy;
     SocksClient c(proxy.port(), "1");
     c.socket.socksConnect(1);
     EXPECT_EQ(proxy.take(15), raw("04 01 1DBA 7F000001 6B6F72656E74 00"));
     // The login may follow the request at once, before the proxy has answered.
     EXPECT_EQ(c.ready.count(), 1);
 
-    proxy.send("00");
+    proxy.answer("00");
     proxy.settle();
-    proxy.send("5A 1D");
+    proxy.answer("5A 1D");
     proxy.settle();
     EXPECT_TRUE(c.client.session.blnSocksGame) << "three bytes of eight are no answer";
-    proxy.send("BA 7F000001 " + kTwoFrames);
+    proxy.answer("BA 7F000001 " + kTwoFrames);
     ASSERT_TRUE(waitFor([&] { return c.handlers.calls.size() == 2; }));
     EXPECT_FALSE(c.client.session.blnSocksGame);
     EXPECT_TRUE(c.platform.boxes.empty());
 
     // From then on arrivals go to the dispatcher.
-    proxy.send("05 00000001 00");
+    proxy.answer("05 00000001 00");
     ASSERT_TRUE(waitFor([&] { return c.handlers.calls.size() == 3; }));
 }
 
@@ -204,13 +153,13 @@ TEST(Socks, RefusalsShowTheirMessageCloseTheConnectionAndGiveTheLoginBack) {
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.text);
-        ScriptedPeer proxy;
+        ScriptedProxy proxy;
         SocksClient c(proxy.port(), k.proxyType);
         c.socket.socksConnect(k.proxyType[0] == '1' ? 1 : 2);
         ASSERT_TRUE(waitFor([&] { return !proxy.received.isEmpty(); }));
         for (const std::string& answer : k.answers) {
             proxy.received.clear();
-            proxy.send(answer);
+            proxy.answer(answer);
             proxy.settle();
             for (int tick = 0; tick < 3 && c.failed.count() == 0 && proxy.received.isEmpty();
                  ++tick) {
@@ -236,7 +185,7 @@ TEST(Socks, RefusalsShowTheirMessageCloseTheConnectionAndGiveTheLoginBack) {
 
 TEST(Socks, SilentProxyAndMissingProxyEndTheWaitWithoutEndingTheProgram) {
     {
-        ScriptedPeer silent;
+        ScriptedProxy silent;
         SocksClient c(silent.port(), "2");
         c.socket.socksConnect(2);
         ASSERT_TRUE(waitFor([&] { return silent.received.size() == 4; }));
@@ -265,33 +214,33 @@ TEST(Socks, SilentProxyAndMissingProxyEndTheWaitWithoutEndingTheProgram) {
 }
 
 TEST(SocksAccount, VersionQueryGoesThroughTheProxyAndItsAnswerIsReadWhole) {
-    ScriptedPeer proxy;
+    ScriptedProxy proxy;
     SocksClient c(proxy.port(), "1");
     AccountQuery query(c.client.session, c.dispatcher, c.platform);
     query.sendAccountQuery(0);
     EXPECT_EQ(proxy.take(15), raw("04 01 1DBB 7F000001 6B6F72656E74 00"));
-    proxy.send("00 5A 1DBB 7F000001");
+    proxy.answer("00 5A 1DBB 7F000001");
     const QByteArray request =
         "POST /mjservlet/mjsrv /HTTP/1.1\r\nContent-type: text/html\r\n"
         "Content-Length: 9\r\n\r\n0000011\r\n";
     EXPECT_EQ(proxy.take(request.size()), request);
     EXPECT_FALSE(c.client.session.blnStartupDone);
 
-    proxy.send(QByteArray("HTTP/1.1 200 OK\r\nContent-Length: 12\r\n\r\n").toHex().toStdString());
+    proxy.answer(QByteArray("HTTP/1.1 200 OK\r\nContent-Length: 12\r\n\r\n").toHex().toStdString());
     proxy.settle();
     EXPECT_FALSE(c.client.session.blnStartupDone) << "the body is still to come";
-    proxy.send(kTwoFrames);
+    proxy.answer(kTwoFrames);
     ASSERT_TRUE(waitFor([&] { return c.client.session.blnStartupDone; }));
     EXPECT_EQ(c.handlers.calls, (std::vector<std::string>{"onServerQuit", "onServerQuit"}));
 }
 
 TEST(SocksAccount, RefusedOrUnreachableProxyEndsTheStartUpWait) {
-    ScriptedPeer proxy;
+    ScriptedProxy proxy;
     SocksClient c(proxy.port(), "1");
     AccountQuery query(c.client.session, c.dispatcher, c.platform);
     query.sendAccountQuery(0);
     proxy.take(15);
-    proxy.send("00 5B 0000 00000000");
+    proxy.answer("00 5B 0000 00000000");
     ASSERT_TRUE(waitFor([&] { return c.client.session.blnStartupDone; }));
     ASSERT_EQ(c.platform.boxes.size(), 1u);
     EXPECT_EQ(c.platform.boxes[0].text, "SOCKS server refused connection");

@@ -4,11 +4,9 @@
 
 #include <QCoreApplication>
 #include <QSignalSpy>
-#include <QTcpServer>
-#include <QTcpSocket>
 
 #include "net/game_socket.h"
-#include "net/net_app.h"
+#include "net/net_fixture.h"
 #include "protocol/decode.h"
 #include "protocol/wire_bytes.h"
 #include "shell/client.h"
@@ -27,53 +25,19 @@ QByteArray frames() {
                       static_cast<qsizetype>(bytes.size()));
 }
 
-// Takes one connection at a time and keeps what arrived on it.
-class ScriptedProxy {
+// The scripted proxy: a request is whole at its blank line (it has no body here).
+class ScriptedProxy : public testing::ScriptedPeer {
   public:
-    ScriptedProxy() {
-        testing::ensureApplication();
-        server_.listen(QHostAddress::LocalHost, 0);
-        QObject::connect(&server_, &QTcpServer::newConnection, [this] {
-            socket = server_.nextPendingConnection();
-            ++connections;
-            QObject::connect(socket, &QTcpSocket::readyRead,
-                             [this] { request += socket->readAll(); });
-        });
-    }
-    uint16_t port() const { return server_.serverPort(); }
-    bool requestDone() const { return request.contains("\r\n\r\n"); }
-    void send(const QByteArray& bytes) {
-        socket->write(bytes);
-        socket->flush();
-    }
-    QTcpSocket* socket = nullptr;
-    QByteArray request;
-    int connections = 0;
-
-  private:
-    QTcpServer server_;
+    bool requestDone() const { return received.contains("\r\n\r\n"); }
 };
 
-struct TunnelClient {
-    explicit TunnelClient(uint16_t proxyPort) {
-        testing::ensureApplication();
-        Session& s = client.session;
-        s.proxySettings = {"1", "0", "127.0.0.1", std::to_string(proxyPort), "0", "", ""};
-        s.remoteHost = "127.0.0.1";
-        s.remotePort = proxyPort;
-        s.serverList.resize(1);
-        s.serverList[1].host = "127.0.0.1";
-        s.serverList[1].port = "7610";
-        s.currentUser.serverIndex = 1;
-        s.tunnelQueue.push_back({'P', 'O', 'S', 'T', '\r', '\n', '\r', '\n'});
+// Through the HTTP proxy, with one message queued.
+struct TunnelClient : testing::ProxiedClient {
+    explicit TunnelClient(uint16_t proxyPort) : ProxiedClient(proxyPort, "0") {
+        client.session.remoteHost = "127.0.0.1";
+        client.session.remotePort = proxyPort;
+        client.session.tunnelQueue.push_back({'P', 'O', 'S', 'T', '\r', '\n', '\r', '\n'});
     }
-    Client client;
-    testing::RecordingHandlers handlers{&client};
-    testing::RecordingPlatform platform;
-    MessageDecoder decoder{client, handlers, handlers};
-    Dispatcher dispatcher{client.session, decoder};
-    GameSocket socket{client.session, dispatcher, platform};
-    QSignalSpy failed{&socket, &GameSocket::connectFailed};
 };
 
 TEST(TunnelSocket, AnswerInPiecesIsReadToItsLengthAndOnlyThenIsNothingPending) {
@@ -99,10 +63,10 @@ TEST(TunnelSocket, AnswerInPiecesIsReadToItsLengthAndOnlyThenIsNothingPending) {
 
     // Without a length the answer runs to the close; the next connection carries a poll.
     c.client.session.currentUser.userId = "42";
-    proxy.request.clear();
+    proxy.received.clear();
     c.socket.connectServer();
     ASSERT_TRUE(waitFor([&] { return proxy.requestDone() && proxy.connections == 2; }));
-    EXPECT_TRUE(proxy.request.contains("\r\n\r\n\x0D")) << "a RoomStateRequest frame";
+    EXPECT_TRUE(proxy.received.contains("\r\n\r\n\x0D")) << "a RoomStateRequest frame";
     proxy.send("HTTP/1.0 200 OK\r\n\r\n" + frames());
     testing::settle();
     EXPECT_EQ(c.handlers.calls.size(), 2u);

@@ -18,11 +18,7 @@ TEST_F(WholeGame, ReserveDiscardPassAndWinUntilTheStandingsAndBackToTheLobby) {
     enterLobby(home.path());
     if (HasFatalFailure()) return;
     const GameSeen seen = reserveAndPlay();
-    EXPECT_TRUE(seen.backInLobby);
-    EXPECT_TRUE(seen.handChecked);
-    EXPECT_TRUE(seen.standingsShown) << "the final standings were shown";
-    EXPECT_GE(seen.hands, 4);
-    EXPECT_GT(seen.ownDiscards, 0);
+    expectPlayedThrough(seen);
     EXPECT_GT(seen.wins, 0) << "the wall order gives at least one win to check";
 }
 

@@ -22,11 +22,7 @@ TEST_F(WholeGameThroughProxy, Socks5WithPasswordFromTheReservationToTheStandings
     enterLobby(home.path());
     if (HasFatalFailure()) return;
     const GameSeen seen = reserveAndPlay();
-    EXPECT_TRUE(seen.backInLobby);
-    EXPECT_TRUE(seen.handChecked);
-    EXPECT_TRUE(seen.standingsShown) << "the final standings were shown";
-    EXPECT_GE(seen.hands, 4);
-    EXPECT_GT(seen.ownDiscards, 0);
+    expectPlayedThrough(seen);
     EXPECT_TRUE(client->platform.boxes.empty());
 }
 

@@ -174,6 +174,16 @@ class WholeGame : public ::testing::Test {
         return seen;
     }
 
+    // A game that ran its course: hands played, the own hand checked, the final standings, and
+    // back in the lobby.
+    static void expectPlayedThrough(const GameSeen& seen) {
+        EXPECT_TRUE(seen.backInLobby);
+        EXPECT_TRUE(seen.handChecked);
+        EXPECT_TRUE(seen.standingsShown) << "the final standings were shown";
+        EXPECT_GE(seen.hands, 4);
+        EXPECT_GT(seen.ownDiscards, 0);
+    }
+
     std::unique_ptr<TestClient> client;
     std::unique_ptr<TableWindow> window;
 };
