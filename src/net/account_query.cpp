@@ -31,7 +31,6 @@ AccountQuery::AccountQuery(Session& session, Dispatcher& dispatcher, Platform& p
     : QObject(parent),
       session_(session),
       dispatcher_(dispatcher),
-      platform_(platform),
       socks_(winSocketSocks_, session, platform, kAccountSocksModes, session.blnSocksAccount,
              session.socksStepAccount) {
     connect(&manager_, &QNetworkAccessManager::finished, this, &AccountQuery::onFinished);

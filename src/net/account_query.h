@@ -50,7 +50,6 @@ class AccountQuery : public QObject {
 
     Session& session_;
     Dispatcher& dispatcher_;
-    Platform& platform_;
     QNetworkAccessManager manager_;
     QTcpSocket winSocketSocks_;
     SocksLink socks_;
