@@ -16,6 +16,7 @@
 #include "ui/banner_view.h"
 #include "ui/captions.h"
 #include "ui/dialogs.h"
+#include "ui/frm_set_server.h"
 #include "ui/frm_use.h"
 #include "ui/image_button.h"
 
@@ -85,6 +86,14 @@ FrmConnect::FrmConnect(FrmUse& use) : use_(use) {
         connectFailed_ = true;
         loginAnswered();
     });
+    connect(&use.winSocket(), &GameSocket::socksReady, this,
+            [this] { use_.sendMessage(kLoginRequest); });
+    tmrSocks5.setInterval(1000);
+    tmrSocks52.setInterval(1000);
+    connect(&tmrSocks5, &QTimer::timeout, this, [this] { use_.winSocket().socks5Tick(); });
+    connect(&tmrSocks52, &QTimer::timeout, this, [this] { use_.inetHttp().socks5Tick(); });
+    tmrSocks5.start();
+    tmrSocks52.start();
     buildMenus();
     layout->setSizeConstraint(QLayout::SetFixedSize);
 }
@@ -115,6 +124,8 @@ void FrmConnect::buildMenus() {
     QMenu* options = menuBar()->addMenu("オプション(&O)");
     options->addAction("情報変更(&I)", this, [&] { platform.openPage(s.modPath); });
     options->addAction("パスワード再発行(&R)", this, [&] { platform.openPage(s.passPath); });
+    mnuSetServer = options->addAction("環境設定(&P)", QKeySequence("Ctrl+P"), this,
+                                      &FrmConnect::showProxySettings);
 
     QMenu* help = menuBar()->addMenu("ヘルプ(&H)");
     help->addAction("ルール(&R)", QKeySequence("Ctrl+R"), this,
@@ -177,6 +188,11 @@ void FrmConnect::saveBoxClick() {
     saveLoginSettings(s, use_.platform(), use_.programDir(), chkSave->isChecked());
 }
 
+void FrmConnect::showProxySettings() {
+    FrmSetServer dialog(use_.session(), use_.platform(), use_.programDir(), this);
+    dialog.exec();
+}
+
 bool FrmConnect::saveChecked() const {
     return chkSave->isChecked();
 }
@@ -206,7 +222,7 @@ void FrmConnect::start() {
         return;  // no server to connect to
     const ServerEntry& server = s.serverList[s.currentUser.serverIndex];
     s.remoteHost = server.host;
-    s.remotePort = static_cast<int16_t>(std::atoi(server.port.c_str()));
+    s.remotePort = portNumber(server.port);
     imgStart->setEnabled(false);
     setBusy(true);
 
@@ -215,7 +231,7 @@ void FrmConnect::start() {
     const ConnectionMode mode = connectionMode(s.proxySettings);
     if (mode == ConnectionMode::HttpTunnel) {
         s.remoteHost = s.proxySettings.pServerName;
-        s.remotePort = static_cast<int16_t>(std::atoi(s.proxySettings.pServerPort.c_str()));
+        s.remotePort = portNumber(s.proxySettings.pServerPort);
     }
     Platform& platform = use_.platform();
     switch (mode) {
@@ -236,8 +252,14 @@ void FrmConnect::start() {
             use_.sendMessage(kLoginRequest);
             socket.connectServer();
             break;
+        case ConnectionMode::Socks4:
+        case ConnectionMode::Socks5:
+            // The login goes when the negotiation lets it (socksReady); a refusal, a proxy that is
+            // down or one that never answers gives Start back (connectFailed).
+            socket.socksConnect(mode == ConnectionMode::Socks4 ? 1 : 2);
+            break;
         default:
-            // The proxy negotiations are not available in this build: nothing is sent.
+            // A proxy kind the settings do not know: nothing is sent.
             loginAnswered();
             break;
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QTimer>
 
 class QCheckBox;
 class QComboBox;
@@ -49,6 +50,10 @@ class FrmConnect : public QMainWindow {
     QAction* mnuSelectChara;
     QAction* mnuBackground;
     QAction* mnuRecord;
+    QAction* mnuSetServer;
+    // SOCKS5 pacing of the game connection and of the account connection.
+    QTimer tmrSocks5;
+    QTimer tmrSocks52;
 
   protected:
     void closeEvent(QCloseEvent* event) override;
@@ -57,6 +62,8 @@ class FrmConnect : public QMainWindow {
     void buildMenus();
     void serverListClick();
     void saveBoxClick();
+    // The proxy settings dialog, modal.
+    void showProxySettings();
     void setBusy(bool busy);
 
     FrmUse& use_;

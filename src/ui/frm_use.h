@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QTimer>
 #include <filesystem>
 #include <memory>
 
@@ -38,6 +39,7 @@ class FrmUse : public QObject,
     Platform& platform() { return platform_; }
     const std::filesystem::path& programDir() const { return client_.programDir; }
     GameSocket& winSocket() { return *winSocket_; }
+    AccountQuery& inetHttp() { return *inetHttp_; }
     ChatSender& chat() { return *chat_; }
     FrmConnect* frmConnect() const { return frmConnect_.get(); }
     FrmHome* frmHome() const { return frmHome_.get(); }
@@ -51,6 +53,8 @@ class FrmUse : public QObject,
     void startUp();
     // Closes the game connection when it is up (unloading this window).
     void unload();
+    // A tick of Timer1: through the HTTP tunnel, the poll and the idle limit.
+    void tunnelTick();
     // Writes a red notice to the chat view in use.
     void chatNotice(const std::string& text);
     // The play record window, modal.
@@ -105,6 +109,8 @@ class FrmUse : public QObject,
     std::unique_ptr<FrmHome> frmHome_;
     GameWindowHost* gameWindow_ = nullptr;
     PlayRecord playRecord_;
+    QTimer Timer1;
+    bool idleClosing_ = false;
 };
 
 }  // namespace quillor

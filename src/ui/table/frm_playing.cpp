@@ -520,6 +520,11 @@ bool FrmPlaying::eventFilter(QObject* watched, QEvent* event) {
     return QWidget::eventFilter(watched, event);
 }
 
+void FrmPlaying::closeForIdleness() {
+    if (table_) table_->connectionTimedOut = true;
+    close();
+}
+
 void FrmPlaying::closeEvent(QCloseEvent* event) {
     if (closing_ || !table_) {
         event->accept();

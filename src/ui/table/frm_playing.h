@@ -144,6 +144,7 @@ class FrmPlaying : public QWidget, public TableView, public GameWindowHost {
 
     // GameWindowHost: a line of the table's chat box.
     void appendTableChat(const std::string& text, const QColor& colour) override;
+    void closeForIdleness() override;
 
     // Named places of the table for the tests and the screenshot tool: "imgDown", "imgTopThrow",
     // "lnImgLeft", "imgPlace", "imgDownDeal", "imgAction", "imgWai", "imgENumber" (the panels'

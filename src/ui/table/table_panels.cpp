@@ -477,6 +477,8 @@ void FrmPlaying::appendTableChat(const std::string& text, const QColor& colour) 
 
 void FrmPlaying::setChatToTable(bool toTable) {
     chatToTable_ = toTable;
+    // The place the user is in: it picks the chat view and the tunnel's idle limit.
+    client_.session.blnInLobby = !toTable;
 }
 
 bool FrmPlaying::musicStopped() const {
