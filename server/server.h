@@ -20,8 +20,10 @@
 
 namespace quillor::server {
 
-// Prepares the data folder: the folder itself, the image data lists and their picture folders.
-void prepareDataFolder(const std::filesystem::path& dataDir);
+// Prepares the data folder: the folder itself, the image data lists and their picture folders. A
+// new folder gets a copy of `imageSet` (when there is one) as its image data.
+void prepareDataFolder(const std::filesystem::path& dataDir,
+                       const std::filesystem::path& imageSet = {});
 
 // The whole server on one io_context and one thread.
 class Server {

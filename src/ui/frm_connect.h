@@ -10,6 +10,7 @@ class QAction;
 namespace quillor {
 
 class BannerView;
+class FrmSplash;
 class FrmUse;
 class ImageButton;
 
@@ -24,9 +25,8 @@ class FrmConnect : public QMainWindow {
     // Fills the window from the records and shows it.
     void load();
 
-    // Runs the image data update with its progress window; nothing to do until the update
-    // downloader is wired in.
-    void mnuUpdate_Ck() {}
+    // Runs the image data update with its progress window.
+    void mnuUpdate_Ck();
     // After an accepted data update: the names of the new server list, the first one selected.
     void refillServerList();
     // The server has answered the login: normal pointer, Start usable again.
@@ -49,6 +49,7 @@ class FrmConnect : public QMainWindow {
     QAction* mnuSelectChara;
     QAction* mnuBackground;
     QAction* mnuRecord;
+    FrmSplash* frmSplash = nullptr;  // made by the first update
 
   protected:
     void closeEvent(QCloseEvent* event) override;
@@ -58,6 +59,8 @@ class FrmConnect : public QMainWindow {
     void serverListClick();
     void saveBoxClick();
     void setBusy(bool busy);
+    void selectCharacter();
+    void selectBackground();
 
     FrmUse& use_;
     bool busy_ = false;

@@ -7,6 +7,7 @@
 #include "ui/dialogs.h"
 #include "ui/frm_connect.h"
 #include "ui/frm_home.h"
+#include "ui/http_downloader.h"
 
 namespace quillor {
 
@@ -25,6 +26,8 @@ FrmUse::FrmUse(Client& client, Platform& platform, QObject* parent)
     chat_ = std::make_unique<ChatSender>(
         client.session, client.game, platform, [this](int mode) { sendMessage(mode); },
         [this](const std::string& text) { chatNotice(text); });
+    inetFile_ = std::make_unique<HttpDownloader>(platform);
+    imgHeads_.load(client.session, client.programDir);
 }
 
 FrmUse::~FrmUse() = default;
