@@ -36,7 +36,7 @@ void CharacterPictures::load(const Session& session, const std::filesystem::path
 void CharacterPictures::loadSlot(int n, const std::filesystem::path& file) {
     if (n < 0 || n >= kMaxSlots) return;
     if (n >= count()) imgHeads_.resize(static_cast<std::size_t>(n) + 1);
-    imgHeads_[static_cast<std::size_t>(n)] = readPicture(file);
+    imgHeads_[static_cast<std::size_t>(n)] = file.empty() ? QPixmap() : readPicture(file);
 }
 
 const QPixmap& CharacterPictures::picture(int n) const {

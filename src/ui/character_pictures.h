@@ -19,7 +19,8 @@ class CharacterPictures {
     // Slot n holds "image/newImg/change/" + n in two digits + ".gif" for every character whose
     // voice digit is below 2; with no known character only slot 0 exists, the stand-in picture.
     void load(const Session& session, const std::filesystem::path& programDir);
-    // Creates slot n (and the empty ones before it) and loads it from `file`.
+    // Creates slot n (and the empty ones before it) and loads it from `file`; an empty path leaves
+    // it without a picture.
     void loadSlot(int n, const std::filesystem::path& file);
 
     // Character n's picture; a number without a slot shows slot 0's.

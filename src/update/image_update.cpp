@@ -128,14 +128,16 @@ void updateCharacters(ImageUpdateContext& context) {
         if (std::optional<int> number = characterNumber(entry.file)) n = *number;
         if (n >= s.characterCount) {
             ++s.characterCount;
+            fs::path picture;
             if (!isRejected(records, n)) {
                 s.soundPerson += voiceDigit(entry.voice);
                 if (downloadFile(context, s.storePath, "head/" + entry.file, true))
-                    context.characterAdded(n, downloadFolder(context.programDir) / entry.file);
+                    picture = downloadFolder(context.programDir) / entry.file;
                 context.stepProgress();
             } else {
                 s.soundPerson += '2';
             }
+            context.characterAdded(n, picture);
             context.stepProgress();
         }
         // Written after every entry, so an interrupted update leaves the digits in step with the

@@ -39,7 +39,8 @@ struct ImageUpdateRecords {
 std::filesystem::path downloadFolder(const std::filesystem::path& programDir);
 
 // Everything one run of the update works with. `stepProgress` advances the progress window;
-// `characterAdded` gets the number and the picture file of each new character that was fetched.
+// `characterAdded` gets the number of each new character and its picture file (empty when the
+// character cannot be chosen or its picture could not be had).
 struct ImageUpdateContext {
     Session& session;
     ImageUpdateRecords& records;
