@@ -22,11 +22,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-void shoot(QWidget& widget, const char* name) {
-    const QByteArray dir = qgetenv("QUILLOR_SCREENSHOT_DIR");
-    if (!dir.isEmpty()) widget.grab().save(QString(dir) + "/" + name);
-}
-
 // A program directory whose download folder holds the pictures of the generated image data.
 class Choosers : public ::testing::Test {
   protected:
@@ -118,7 +113,6 @@ TEST_F(Choosers, RejectedCharactersLeaveNoGap) {
     QTest::mouseClick(dialog->imgHead[4], Qt::LeftButton);
     EXPECT_EQ(dialog->selected(), 4);
     EXPECT_TRUE(dialog->imgShow->pixmap().toImage() == pictures.picture(4).toImage());
-    shoot(*dialog, "character-dialog.png");
 }
 
 TEST_F(Choosers, TheSelectionOfAnEarlierPageIsStoredByOk) {
@@ -159,7 +153,6 @@ TEST_F(Choosers, BackgroundsPageThroughAndCancelBringsBackTheOldOne) {
     EXPECT_FALSE(dialog.cmdMore[1]->isEnabled());
     EXPECT_TRUE(dialog.cmdMore[0]->isEnabled());
     EXPECT_FALSE(dialog.imgColor->pixmap().isNull());
-    shoot(dialog, "background-dialog.png");
     QTest::mouseClick(dialog.cmdCancel, Qt::LeftButton);
     EXPECT_EQ(session.selectedBackground, "jan_taku.gif");
 

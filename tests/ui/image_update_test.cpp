@@ -51,11 +51,6 @@ void prepareForUpdate(TestHome& home, const std::string& loginId) {
     home.setUser("User", "UserNumber", reverseText(loginId));
 }
 
-void shoot(QWidget& widget, const char* name) {
-    const QByteArray dir = qgetenv("QUILLOR_SCREENSHOT_DIR");
-    if (!dir.isEmpty()) widget.grab().save(QString(dir) + "/" + name);
-}
-
 TEST(ImageDataUpdate, AFirstStartAsksFetchesTheSetAndShowsTheMenus) {
     ensureApplication();
     ServerProcess server;  // a new data folder: the generated set, image data version 2
@@ -227,7 +222,6 @@ TEST(ImageDataUpdate, TheChosenCharacterReachesOthersAndTheChosenBackgroundTheTa
                             pictureFile(downloadFolder(homeA.path()) / "night.gif")));
     EXPECT_FALSE(samePicture(bobFrm.item("Picture1")->pixmap(),
                              pictureFile(downloadFolder(homeB.path()) / "night.gif")));
-    shoot(aliceFrm, "table-background.png");
 }
 
 }  // namespace
