@@ -9,7 +9,6 @@
 #include "shell/settings.h"
 #include "ui/character_pictures.h"
 #include "ui/image_button.h"
-#include "ui/page_buttons.h"
 #include "update/image_update.h"
 
 namespace quillor {
@@ -32,16 +31,11 @@ QPoint FrmSelHead::gridPlace(int j) {
 FrmSelHead::FrmSelHead(Session& session, ImageUpdateRecords& records, Platform& platform,
                        const std::filesystem::path& programDir, const CharacterPictures& pictures,
                        QWidget* parent)
-    : QDialog(parent),
+    : PictureChooser("FrmSelHead", "キャラクタ選択", parent),
       session_(session),
       records_(records),
       programDir_(programDir),
       pictures_(pictures) {
-    setObjectName("FrmSelHead");
-    setWindowTitle("キャラクタ選択");
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                   Qt::WindowCloseButtonHint);
-
     auto* grid = new QWidget(this);
     grid->setObjectName("picHeads");
     grid->setAutoFillBackground(true);
@@ -56,15 +50,7 @@ FrmSelHead::FrmSelHead(Session& session, ImageUpdateRecords& records, Platform& 
         connect(imgHead[j], &ImageButton::clicked, this, [this, j] { clickSlot(j); });
     }
 
-    imgShow = new QLabel(this);
-    imgShow->setObjectName("imgShow");
-    imgShow->setScaledContents(true);
-    imgShow->setFixedSize(px(1800), px(1800));
-    imgShow->setFrameShape(QFrame::StyledPanel);
-    const PageButtons buttons = makePageButtons(this);
-    cmdMore = buttons.cmdMore;
-    cmdOK = buttons.cmdOK;
-    cmdCancel = buttons.cmdCancel;
+    imgShow = makePicture("imgShow", QSize(px(1800), px(1800)));
 
     auto* side = new QVBoxLayout;
     side->addWidget(imgShow, 0, Qt::AlignHCenter);
@@ -136,10 +122,6 @@ void FrmSelHead::clickSlot(int j) {
 
 void FrmSelHead::preview(int character) {
     imgShow->setPixmap(pictures_.picture(character));
-}
-
-void FrmSelHead::keyPressEvent(QKeyEvent* event) {
-    if (!escapeTurnsPage(event, cmdMore[1])) QDialog::keyPressEvent(event);
 }
 
 }  // namespace quillor

@@ -1,12 +1,11 @@
 #pragma once
 
-#include <QDialog>
 #include <array>
 #include <filesystem>
 
+#include "ui/picture_chooser.h"
+
 class QLabel;
-class QPushButton;
-class QWidget;
 
 namespace quillor {
 
@@ -18,7 +17,7 @@ struct Session;
 
 // キャラクタ選択: pages of 28 characters on a grid; the characters the user may not choose are
 // left out and the rest close up. OK stores the selected character as the user's own.
-class FrmSelHead : public QDialog {
+class FrmSelHead : public PictureChooser {
     Q_OBJECT
 
   public:
@@ -38,12 +37,6 @@ class FrmSelHead : public QDialog {
 
     std::array<ImageButton*, kSlots> imgHead;
     QLabel* imgShow;
-    std::array<QPushButton*, 2> cmdMore;
-    QPushButton* cmdOK;
-    QPushButton* cmdCancel;
-
-  protected:
-    void keyPressEvent(QKeyEvent* event) override;
 
   private:
     void clickSlot(int j);

@@ -7,28 +7,17 @@
 
 #include "shell/session.h"
 #include "shell/settings.h"
-#include "ui/page_buttons.h"
 #include "update/image_update.h"
 
 namespace quillor {
 
 FrmSelectColor::FrmSelectColor(Session& session, const std::filesystem::path& programDir,
                                QWidget* parent)
-    : QDialog(parent), session_(session), programDir_(programDir) {
-    setObjectName("frmSelectColor");
-    setWindowTitle("卓背景の選択");
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                   Qt::WindowCloseButtonHint);
-    imgColor = new QLabel(this);
-    imgColor->setObjectName("imgColor");
-    imgColor->setScaledContents(true);
+    : PictureChooser("frmSelectColor", "卓背景の選択", parent),
+      session_(session),
+      programDir_(programDir) {
     // The playing area's proportions (8310 x 7110 twips), at half its size.
-    imgColor->setFixedSize(277, 237);
-    imgColor->setFrameShape(QFrame::StyledPanel);
-    const PageButtons buttons = makePageButtons(this);
-    cmdMore = buttons.cmdMore;
-    cmdOK = buttons.cmdOK;
-    cmdCancel = buttons.cmdCancel;
+    imgColor = makePicture("imgColor", QSize(277, 237));
 
     auto* row = new QHBoxLayout;
     for (QPushButton* button : {cmdMore[0], cmdMore[1], cmdOK, cmdCancel})
@@ -86,10 +75,6 @@ void FrmSelectColor::updateButtons() {
     const int count = static_cast<int>(session_.backgroundList.size());
     cmdMore[0]->setEnabled(index_ > 0);
     cmdMore[1]->setEnabled(index_ < count);
-}
-
-void FrmSelectColor::keyPressEvent(QKeyEvent* event) {
-    if (!escapeTurnsPage(event, cmdMore[1])) QDialog::keyPressEvent(event);
 }
 
 }  // namespace quillor

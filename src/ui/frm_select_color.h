@@ -1,12 +1,12 @@
 #pragma once
 
-#include <QDialog>
 #include <array>
 #include <filesystem>
 #include <string>
 
+#include "ui/picture_chooser.h"
+
 class QLabel;
-class QPushButton;
 
 namespace quillor {
 
@@ -14,7 +14,7 @@ struct Session;
 
 // 卓背景の選択: pages through the built-in background and the downloaded ones; the one shown is the
 // chosen one. Cancel brings back the background chosen before.
-class FrmSelectColor : public QDialog {
+class FrmSelectColor : public PictureChooser {
     Q_OBJECT
 
   public:
@@ -26,15 +26,9 @@ class FrmSelectColor : public QDialog {
     int index() const { return index_; }
 
     QLabel* imgColor;
-    std::array<QPushButton*, 2> cmdMore;
-    QPushButton* cmdOK;
-    QPushButton* cmdCancel;
 
   public slots:
     void reject() override;
-
-  protected:
-    void keyPressEvent(QKeyEvent* event) override;
 
   private:
     void turn(int step);
