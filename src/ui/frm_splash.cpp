@@ -16,14 +16,14 @@ FrmSplash::FrmSplash(std::function<bool()> done, QWidget* parent)
     setObjectName("frmSplash");
     setAttribute(Qt::WA_ShowWithoutActivating);
     auto* layout = new QVBoxLayout(this);
-    label_ = new QLabel("データ更新中．．．", this);
-    label_->setObjectName("Label1");
-    label_->setAlignment(Qt::AlignCenter);
+    auto* label = new QLabel("データ更新中．．．", this);
+    label->setObjectName("Label1");
+    label->setAlignment(Qt::AlignCenter);
     progressBar_ = new QProgressBar(this);
     progressBar_->setObjectName("ProgressBar1");
     progressBar_->setRange(0, 100);
     progressBar_->setTextVisible(false);
-    layout->addWidget(label_);
+    layout->addWidget(label);
     layout->addWidget(progressBar_);
     setFixedSize(300, 90);
     setStyleSheet("FrmSplash { border: 1px solid #666; }");

@@ -3,7 +3,6 @@
 #include <QWidget>
 #include <functional>
 
-class QLabel;
 class QProgressBar;
 class QTimer;
 
@@ -26,14 +25,11 @@ class FrmSplash : public QWidget {
     // One tick of the closing timer.
     void closeTick();
 
-    QProgressBar* progressBar() const { return progressBar_; }
-
   protected:
     void keyPressEvent(QKeyEvent* event) override;
 
   private:
     std::function<bool()> done_;
-    QLabel* label_;
     QProgressBar* progressBar_;
     QTimer* timer_;
 };

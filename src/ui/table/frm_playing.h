@@ -154,7 +154,6 @@ class FrmPlaying : public QWidget, public TableView, public GameWindowHost {
     QGraphicsSimpleTextItem* label(const std::string& name, int index = 0) const;
     QGraphicsItem* frame(const std::string& name) const;
     const PaiImages& images() const { return images_; }
-    const CharacterPictures& imgHeads() const { return *imgHeads_; }
     QGraphicsView* picture1() const { return picture1_; }
     QLineEdit* txtInput() const { return txtInput_; }
     // The scale of the window: 1 at the normal size.
