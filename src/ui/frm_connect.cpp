@@ -17,6 +17,9 @@
 #include "ui/captions.h"
 #include "ui/dialogs.h"
 #include "ui/frm_set_server.h"
+#include "ui/frm_sel_head.h"
+#include "ui/frm_select_color.h"
+#include "ui/frm_splash.h"
 #include "ui/frm_use.h"
 #include "ui/image_button.h"
 
@@ -111,15 +114,12 @@ void FrmConnect::buildMenus() {
     });
 
     QMenu* view = menuBar()->addMenu("表示(&V)");
-    // Character and background selection come with their dialogs; kept hidden until then.
-    mnuSelectChara = view->addAction("キャラクタ選択(&S)");
-    mnuSelectChara->setShortcut(QKeySequence("Ctrl+S"));
-    mnuSelectChara->setVisible(false);
+    mnuSelectChara = view->addAction("キャラクタ選択(&S)", QKeySequence("Ctrl+S"), this,
+                                     &FrmConnect::selectCharacter);
     mnuRecord = view->addAction("戦歴(&T)", QKeySequence("Ctrl+T"), this,
                                 [this] { use_.showRecordDialog(); });
-    mnuBackground = view->addAction("卓背景の選択");
-    mnuBackground->setShortcut(QKeySequence("Ctrl+L"));
-    mnuBackground->setVisible(false);
+    mnuBackground = view->addAction("卓背景の選択", QKeySequence("Ctrl+L"), this,
+                                    &FrmConnect::selectBackground);
 
     QMenu* options = menuBar()->addMenu("オプション(&O)");
     options->addAction("情報変更(&I)", this, [&] { platform.openPage(s.modPath); });
@@ -158,6 +158,8 @@ void FrmConnect::load() {
         serverListClick();
     }
     applyCaptions(this);
+    mnuSelectChara->setVisible(s.characterCount != 0);
+    mnuBackground->setVisible(!s.backgroundList.empty());
     show();
     // The keyboard goes to the first box still to fill, so the person can type at once.
     const bool onlyPassword = !txtUserID->text().isEmpty() && txtPassword->text().isEmpty();
@@ -171,6 +173,46 @@ void FrmConnect::refillServerList() {
         cmbHosts->addItem(QString::fromStdString(s.serverList[i].name));
         cmbHosts->setCurrentIndex(0);
     }
+}
+
+void FrmConnect::mnuUpdate_Ck() {
+    Session& s = use_.session();
+    ImageUpdateRecords& records = use_.imageUpdate();
+    records.blnUpdateDone = false;
+    if (!frmSplash) frmSplash = new FrmSplash([&records] { return records.blnUpdateDone; }, this);
+    frmSplash->showCentred();
+    frmSplash->stepProgress();
+    ImageUpdateContext context{
+        s,
+        records,
+        use_.platform(),
+        use_.inetFile(),
+        use_.programDir(),
+        [this] { frmSplash->stepProgress(); },
+        [this](int n, const std::filesystem::path& file) { use_.imgHeads().loadSlot(n, file); }};
+    // A step that fails leaves the next one to run.
+    auto step = [](auto work) {
+        try {
+            work();
+        } catch (const std::exception&) {
+        }
+    };
+    step([&] { updateBackgrounds(context); });
+    mnuBackground->setVisible(!s.backgroundList.empty());
+    if (!s.currentUser.loginId.empty()) step([&] { updateCharacters(context); });
+    mnuSelectChara->setVisible(s.characterCount != 0);
+    records.blnUpdateDone = true;
+}
+
+void FrmConnect::selectCharacter() {
+    FrmSelHead dialog(use_.session(), use_.imageUpdate(), use_.platform(), use_.programDir(),
+                      use_.imgHeads(), this);
+    dialog.exec();
+}
+
+void FrmConnect::selectBackground() {
+    FrmSelectColor dialog(use_.session(), use_.programDir(), this);
+    dialog.exec();
 }
 
 void FrmConnect::serverListClick() {

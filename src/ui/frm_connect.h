@@ -11,6 +11,7 @@ class QAction;
 namespace quillor {
 
 class BannerView;
+class FrmSplash;
 class FrmUse;
 class ImageButton;
 
@@ -25,9 +26,8 @@ class FrmConnect : public QMainWindow {
     // Fills the window from the records and shows it.
     void load();
 
-    // Runs the image data update with its progress window; nothing to do until the update
-    // downloader is wired in.
-    void mnuUpdate_Ck() {}
+    // Runs the image data update with its progress window.
+    void mnuUpdate_Ck();
     // After an accepted data update: the names of the new server list, the first one selected.
     void refillServerList();
     // The server has answered the login: normal pointer, Start usable again.
@@ -54,6 +54,7 @@ class FrmConnect : public QMainWindow {
     // SOCKS5 pacing of the game connection and of the account connection.
     QTimer tmrSocks5;
     QTimer tmrSocks52;
+    FrmSplash* frmSplash = nullptr;  // made by the first update
 
   protected:
     void closeEvent(QCloseEvent* event) override;
@@ -65,6 +66,8 @@ class FrmConnect : public QMainWindow {
     // The proxy settings dialog, modal.
     void showProxySettings();
     void setBusy(bool busy);
+    void selectCharacter();
+    void selectBackground();
 
     FrmUse& use_;
     bool busy_ = false;

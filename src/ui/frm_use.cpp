@@ -7,6 +7,7 @@
 #include "ui/dialogs.h"
 #include "ui/frm_connect.h"
 #include "ui/frm_home.h"
+#include "ui/http_downloader.h"
 
 namespace quillor {
 
@@ -28,6 +29,8 @@ FrmUse::FrmUse(Client& client, Platform& platform, QObject* parent)
     Timer1.setInterval(1000);
     connect(&Timer1, &QTimer::timeout, this, &FrmUse::tunnelTick);
     Timer1.start();
+    inetFile_ = std::make_unique<HttpDownloader>(platform);
+    imgHeads_.load(client.session, client.programDir);
 }
 
 FrmUse::~FrmUse() = default;

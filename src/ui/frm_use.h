@@ -14,8 +14,10 @@
 #include "record/play_record.h"
 #include "shell/client.h"
 #include "shell/platform.h"
+#include "ui/character_pictures.h"
 #include "ui/chat.h"
 #include "ui/game_window_host.h"
+#include "update/image_update.h"
 
 namespace quillor {
 
@@ -43,6 +45,11 @@ class FrmUse : public QObject,
     ChatSender& chat() { return *chat_; }
     FrmConnect* frmConnect() const { return frmConnect_.get(); }
     FrmHome* frmHome() const { return frmHome_.get(); }
+    // The character pictures every window shows, and the image data update's records and
+    // downloader.
+    CharacterPictures& imgHeads() { return imgHeads_; }
+    ImageUpdateRecords& imageUpdate() { return imageUpdate_; }
+    Downloader& inetFile() { return *inetFile_; }
 
     MessageSender& sender() { return *sender_; }
     void sendMessage(int mode) { sender_->sendMessage(mode); }
@@ -105,6 +112,9 @@ class FrmUse : public QObject,
     std::unique_ptr<AccountQuery> inetHttp_;
     std::unique_ptr<MessageSender> sender_;
     std::unique_ptr<ChatSender> chat_;
+    std::unique_ptr<Downloader> inetFile_;
+    CharacterPictures imgHeads_;
+    ImageUpdateRecords imageUpdate_;
     std::unique_ptr<FrmConnect> frmConnect_;
     std::unique_ptr<FrmHome> frmHome_;
     GameWindowHost* gameWindow_ = nullptr;
