@@ -6,6 +6,7 @@
 #include "engine/host.h"
 #include "game_log.h"
 #include "server.h"
+#include "table_logs.h"
 
 int main(int argc, char** argv) {
     using namespace quillor::server;
@@ -22,6 +23,18 @@ int main(int argc, char** argv) {
             gameLog = std::make_unique<GameLog>(
                 options.gameLog, [&engineLog](const std::string& text) { engineLog.warn(text); });
         Server server(*parsed.options, std::cerr);
+        std::unique_ptr<TableLogs> tableLogs;
+        if (!options.logDir.empty()) {
+            const auto levels = server.config().lobbyLevels();
+            tableLogs = std::make_unique<TableLogs>(
+                options.logDir,
+                [levels](int16_t table) {
+                    for (const LevelConfig& level : levels)
+                        if (table >= level.start && table <= level.end) return level.name;
+                    return std::string();
+                },
+                [&engineLog](const std::string& text) { engineLog.warn(text); });
+        }
         // Games, bots and watching come from the engine.
         EngineHostOptions engineOptions;
         engineOptions.botsAfter = options.botsAfter;
@@ -30,6 +43,7 @@ int main(int argc, char** argv) {
         engineOptions.botDelayMin = std::chrono::milliseconds{options.botDelayMinMs};
         engineOptions.botDelayMax = std::chrono::milliseconds{options.botDelayMaxMs};
         engineOptions.gameLog = gameLog.get();
+        engineOptions.tableLogs = tableLogs.get();
         const ServerConfig& config = server.config();
         if (!config.servers.empty() && !config.lobbyLevels().empty())
             engineOptions.firstTable = config.lobbyLevels().front().start;

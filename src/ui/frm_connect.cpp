@@ -18,6 +18,7 @@
 #include "ui/dialogs.h"
 #include "ui/frm_use.h"
 #include "ui/image_button.h"
+#include "ui/replay_menu.h"
 
 namespace quillor {
 
@@ -111,6 +112,7 @@ void FrmConnect::buildMenus() {
     mnuBackground = view->addAction("卓背景の選択");
     mnuBackground->setShortcut(QKeySequence("Ctrl+L"));
     mnuBackground->setVisible(false);
+    addReplayEntries(view, use_, this);
 
     QMenu* options = menuBar()->addMenu("オプション(&O)");
     options->addAction("情報変更(&I)", this, [&] { platform.openPage(s.modPath); });
