@@ -17,7 +17,11 @@ std::string levelNameOf(const Session& s, int table) {
     const int server = s.currentUser.serverIndex;
     if (!s.serverList.contains(static_cast<std::size_t>(server))) return {};
     for (const LevelEntry& level : s.serverList[static_cast<std::size_t>(server)].levels)
-        if (table >= level.start && table <= level.end) return level.name;
+        if (table >= level.start && table <= level.end) {
+            // The name comes as a fixed-width field.
+            const auto last = level.name.find_last_not_of(' ');
+            return last == std::string::npos ? std::string() : level.name.substr(0, last + 1);
+        }
     return {};
 }
 
