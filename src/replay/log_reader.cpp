@@ -604,6 +604,8 @@ void HandReader::result() {
         }
         r.roundWind = round_ / 4;
         r.seat = r.seat < 0 ? dealer_ : r.seat;
+        for (int s = 0; s < kSeats; ++s)
+            r.ratePt[static_cast<std::size_t>(s)] = players_[static_cast<std::size_t>(s)].rating;
         for (const Held& h : dora_)
             r.dora.push_back(static_cast<int16_t>(h.tile));
         for (const Held& h : ura_)
@@ -709,6 +711,7 @@ ReplayLog readLog(std::string_view text) {
     // Facts of our own logs that the layout has no place for.
     GameEnd end;
     std::array<int16_t, 4> ratings{};
+    std::array<int16_t, 4> heads{0, 1, 2, 3};  // other logs: a character of its own for each seat
     if (const auto extra = root.find("quillor"); extra != root.end() && extra->is_object()) {
         const auto read4 = [](const Json& list, std::array<int16_t, 4>& into) {
             if (!list.is_array() || list.size() != 4) return;
@@ -718,6 +721,7 @@ ReplayLog readLog(std::string_view text) {
                         std::clamp<int64_t>(list[i].get<int64_t>(), -32768, 32767));
         };
         if (extra->contains("ratings")) read4((*extra)["ratings"], ratings);
+        if (extra->contains("heads")) read4((*extra)["heads"], heads);
         if (const auto st = extra->find("standings"); st != extra->end() && st->is_object()) {
             if (st->contains("rateChange")) read4((*st)["rateChange"], end.rateChange);
             if (st->contains("ratings")) read4((*st)["ratings"], end.ratePt);
@@ -731,7 +735,8 @@ ReplayLog readLog(std::string_view text) {
     std::array<LogPlayer, 4> players;
     for (int i = 0; i < kSeats; ++i)
         players[static_cast<std::size_t>(i)] = {i + 1, log.names[static_cast<std::size_t>(i)],
-                                                ratings[static_cast<std::size_t>(i)], 0};
+                                                ratings[static_cast<std::size_t>(i)],
+                                                heads[static_cast<std::size_t>(i)]};
 
     const Json& hands = root["log"];
     std::optional<std::array<int32_t, 4>> before;

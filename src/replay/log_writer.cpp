@@ -333,13 +333,15 @@ std::string logTitle(const LogHeader& header) {
 
 std::string LogWriter::text() const {
     const State& s = *state_;
-    Json names = Json::array(), ids = Json::array(), ratings = Json::array();
+    Json names = Json::array(), ids = Json::array(), ratings = Json::array(), heads = Json::array();
     for (const LogPlayer& p : s.players) {
         names.push_back(p.name);
         ids.push_back(p.userId);
         ratings.push_back(p.rating);
+        heads.push_back(p.head);
     }
-    Json extra = {{"table", s.header.table}, {"userIds", ids}, {"ratings", ratings}};
+    Json extra = {
+        {"table", s.header.table}, {"userIds", ids}, {"ratings", ratings}, {"heads", heads}};
     if (s.end) {
         Json ranks = Json::array();
         for (int i = 0; i < 4; ++i) {

@@ -104,6 +104,7 @@ TEST(LogWriter, WritesTheLayoutOfEveryTakeDiscardAndResult) {
           [3, 3, 3, "30符3飜1000-2000点", "門前自摸(1飜)", "ドラ(2飜)"]]]
       ],
       "quillor": {"table": 3, "userIds": [11, 12, 13, 14], "ratings": [1500, 1501, 1502, 1503],
+                  "heads": [0, 0, 0, 0],
                   "standings": {"scores": [23700, 27200, 23700, 25400], "ranks": [3, 1, 4, 2],
                                 "rateChange": [10, 5, -5, -10],
                                 "ratings": [1510, 1506, 1497, 1493], "leaver": -1}}

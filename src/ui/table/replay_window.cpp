@@ -245,10 +245,7 @@ void ReplayWindow::buildControls() {
     for (const replay::ReplayHand& hand : player_->log().hands)
         handList_->addItem(QString::fromStdString(hand.label));
     if (player_->log().end) handList_->addItem("最終結果");
-    connect(handList_, &QComboBox::activated, this, [this](int index) {
-        player_->goTo({index, 0});
-        shown();
-    });
+    connect(handList_, &QComboBox::activated, this, [this](int index) { goTo(index, 0); });
     bar->addWidget(handList_);
     stepLabel_ = new QLabel(bar);
     stepLabel_->setObjectName("stepLabel");
@@ -314,6 +311,11 @@ void ReplayWindow::first() {
 
 void ReplayWindow::last() {
     player_->last();
+    shown();
+}
+
+void ReplayWindow::goTo(int hand, int step) {
+    player_->goTo({hand, step});
     shown();
 }
 

@@ -55,6 +55,8 @@ class ReplayWindow : public QMainWindow {
     void last();
     void togglePlay();
     void setViewSeat(int seat);
+    // The hand list's jump; a step past the hand's end is its last.
+    void goTo(int hand, int step);
 
   private:
     class Table;

@@ -62,9 +62,10 @@ class WholeGame : public ::testing::Test {
         return item && item->isVisible();
     }
     // Screenshots for the documentation, when a folder is named.
-    void shoot(const char* name) {
+    void shoot(const char* name) { shoot(frm(), name); }
+    void shoot(QWidget& window, const char* name) {
         const QByteArray dir = qgetenv("QUILLOR_SCREENSHOT_DIR");
-        if (!dir.isEmpty()) frm().grab().save(QString(dir) + "/" + name);
+        if (!dir.isEmpty()) window.grab().save(QString(dir) + "/" + name);
     }
     FrmPlaying& frm() { return window->frmPlaying(); }
 
@@ -208,6 +209,11 @@ TEST_F(WholeGame, ReserveDiscardPassAndWinUntilTheStandingsAndBackToTheLobby) {
             ReplayWindow::open(client->client, quiet, entry.path()));
         ASSERT_NE(replay, nullptr);
         EXPECT_TRUE(quiet.boxes.empty());
+        replay->resize(843, 935);
+        replay->goTo(0, replay->player().steps(0) * 2 / 3);
+        shoot(*replay, "replay-play.png");
+        replay->goTo(0, replay->player().steps(0) - 1);
+        shoot(*replay, "replay-result.png");
         replay->last();
         EXPECT_TRUE(replay->player().atStandings());
         EXPECT_TRUE(replay->table().frame("frmHuInfo2")->isVisible());

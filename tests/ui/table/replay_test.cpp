@@ -104,7 +104,7 @@ TEST_F(Replay, StepsForwardToADiscardAndBackToTheHandBeforeIt) {
 
 TEST_F(Replay, AWinShowsItsHanAndFuAndTheLastHandTheStandings) {
     open(threeHands());
-    window->player().goTo({0, window->player().steps(0) - 1});
+    window->goTo(0, window->player().steps(0) - 1);
     EXPECT_TRUE(frm().frame("frmHuInfo")->isVisible());
     EXPECT_EQ(frm().label("lblHKind")->text().toStdString(), "40 符 二 飜");
     EXPECT_EQ(frm().label("lblHScore")->text().toStdString(), "2600");
