@@ -15,7 +15,9 @@
 
 namespace quillor::server {
 
-class TableLogs {
+// A table's sink of its own (for tests and benchmarks), or told by the host what the engine
+// reports; it sends nothing to anybody.
+class TableLogs : public engine::TableSink {
   public:
     using LevelName = std::function<std::string(int16_t table)>;
     using Warn = std::function<void(const std::string&)>;
@@ -23,12 +25,13 @@ class TableLogs {
     // `warn` hears about the first failed write of each game; the game goes on regardless.
     TableLogs(std::filesystem::path dir, LevelName levelName, Warn warn = {});
 
-    void dealt(const engine::DealtHand& deal);
-    void drew(int16_t table, int seat, int tile);
-    void discarded(int16_t table, int seat, int tile, bool riichi, int riverIndex);
-    void called(const engine::CallMade& call);
-    void handOver(const engine::HandOutcome& outcome);
-    void gameOver(const engine::GameOutcome& outcome);
+    void deliver(int32_t, bool, const engine::Frame&) override {}
+    void dealt(const engine::DealtHand& deal) override;
+    void drew(int16_t table, int seat, int tile) override;
+    void discarded(int16_t table, int seat, int tile, bool riichi, int riverIndex) override;
+    void called(const engine::CallMade& call) override;
+    void handOver(const engine::HandOutcome& outcome) override;
+    void gameOver(const engine::GameOutcome& outcome) override;
 
     // The file of the table's game under way or last played; empty before its first hand ends.
     std::filesystem::path fileOf(int16_t table) const;

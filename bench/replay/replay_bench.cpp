@@ -8,13 +8,10 @@
 #include <sstream>
 
 #include "engine/table_game.h"
-#include "game/table.h"
-#include "protocol/send.h"
 #include "replay/replay_player.h"
 #include "shell/temp_dir.h"
 #include "support/recording_platform.h"
-#include "support/recording_table_view.h"
-#include "support/recording_transport.h"
+#include "support/recording_table.h"
 #include "table_logs.h"
 #include "ui/table/replay_window.h"
 
@@ -22,29 +19,14 @@ namespace {
 
 using namespace quillor;
 
-struct LogSink : engine::TableSink {
-    explicit LogSink(server::TableLogs& logs) : logs(logs) {}
-    void deliver(int32_t, bool, const engine::Frame&) override {}
-    void dealt(const engine::DealtHand& d) override { logs.dealt(d); }
-    void drew(int16_t t, int s, int tile) override { logs.drew(t, s, tile); }
-    void discarded(int16_t t, int s, int tile, bool r, int i) override {
-        logs.discarded(t, s, tile, r, i);
-    }
-    void called(const engine::CallMade& c) override { logs.called(c); }
-    void handOver(const engine::HandOutcome& o) override { logs.handOver(o); }
-    void gameOver(const engine::GameOutcome& g) override { logs.gameOver(g); }
-    server::TableLogs& logs;
-};
-
 // The log of one seeded bot game.
 const std::string& gameLog() {
     static const std::string text = [] {
         testing::TempDir dir;
         server::TableLogs logs(dir.path(), {});
-        LogSink sink(logs);
         engine::EngineOptions options;
         options.seed = 7;
-        engine::TableGame game(1, sink, options);
+        engine::TableGame game(1, logs, options);
         std::array<engine::SeatPlayer, 4> bots;
         for (int s = 0; s < 4; ++s)
             bots[static_cast<std::size_t>(s)] = {s + 1, "bot", 0, 1500, true};
@@ -79,26 +61,12 @@ void BM_ReadGameLog(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadGameLog)->Unit(benchmark::kMicrosecond);
 
-class QuietLobby : public ReservationLobby {
-  public:
-    int16_t intSelectlevel() const override { return 0; }
-    void enableTableList() override {}
-    void setBookFail(bool) override {}
-};
-
 void BM_StepBackHeadless(benchmark::State& state) {
     replay::ReplayLog log = replay::readLog(gameLog());
     const auto end = longestHand(log);
-    Client client;
-    client.game.tableState = 4;
-    testing::RecordingPlatform platform;
-    testing::RecordingTableView view;
-    testing::RecordingTransport transport;
-    transport.currentState = Transport::State::Connected;
-    QuietLobby lobby;
-    MessageSender sender(client.session, client.game, transport, platform, lobby);
-    GameTable table(client, view, platform, sender, transport);
-    replay::ReplayPlayer player(client, table, std::move(log));
+    testing::RecordingTable seams;
+    seams.client.game.tableState = 4;
+    replay::ReplayPlayer player(seams.client, seams.table, std::move(log));
     player.goTo(end);
     for (auto _ : state) {
         player.previous();

@@ -18,27 +18,21 @@
 namespace quillor::engine {
 namespace {
 
-// The engine's reports go to the log files, and the game's end is kept for comparison.
-class LoggingSink : public TableSink {
+// The log files, and what the games did, for comparison.
+class CountingLogs : public server::TableLogs {
   public:
-    explicit LoggingSink(server::TableLogs& logs) : logs_(logs) {}
-    void deliver(int32_t, bool, const Frame&) override {}
-    void dealt(const DealtHand& d) override { logs_.dealt(d); }
-    void drew(int16_t t, int s, int tile) override { logs_.drew(t, s, tile); }
-    void discarded(int16_t t, int s, int tile, bool r, int i) override {
-        logs_.discarded(t, s, tile, r, i);
-    }
+    using TableLogs::TableLogs;
     void called(const CallMade& c) override {
-        logs_.called(c);
+        TableLogs::called(c);
         ++calls[c.kind];
     }
     void handOver(const HandOutcome& o) override {
-        logs_.handOver(o);
+        TableLogs::handOver(o);
         ++hands;
         ++kinds[o.resultKind];
     }
     void gameOver(const GameOutcome& g) override {
-        logs_.gameOver(g);
+        TableLogs::gameOver(g);
         last = g;
     }
 
@@ -46,9 +40,6 @@ class LoggingSink : public TableSink {
     std::map<int, int> kinds;
     std::map<CallKind, int> calls;
     GameOutcome last;
-
-  private:
-    server::TableLogs& logs_;
 };
 
 std::string slurp(const std::filesystem::path& path) {
@@ -60,11 +51,10 @@ std::string slurp(const std::filesystem::path& path) {
 
 TEST(GameLogs, TwoHundredSeededGamesReplayWholeUnderTheLayoutsRules) {
     testing::TempDir dir;
-    server::TableLogs logs(dir.path(), [](int16_t) { return std::string("level"); });
-    LoggingSink sink(logs);
+    CountingLogs logs(dir.path(), [](int16_t) { return std::string("level"); });
     EngineOptions options;
     options.seed = 424242;
-    TableGame game(5, sink, options);
+    TableGame game(5, logs, options);
     std::array<SeatPlayer, 4> bots;
     for (int s = 0; s < 4; ++s)
         bots[static_cast<std::size_t>(s)] = {s + 1, "bot" + std::to_string(s), 0, 1500, true};
@@ -73,7 +63,7 @@ TEST(GameLogs, TwoHundredSeededGamesReplayWholeUnderTheLayoutsRules) {
     int handsRead = 0, redFree = 0;
     std::set<std::filesystem::path> files;
     for (int n = 0; n < 200; ++n) {
-        const int handsBefore = sink.hands;
+        const int handsBefore = logs.hands;
         game.startGame(bots, now);
         for (int step = 0; step < 100000 && game.running(); ++step) {
             now = std::max(now, game.nextWake().value_or(now));
@@ -85,11 +75,11 @@ TEST(GameLogs, TwoHundredSeededGamesReplayWholeUnderTheLayoutsRules) {
 
         const replay::ReplayLog log = replay::readLog(slurp(file));
         ASSERT_EQ(log.error, "") << "game " << n << " in " << file;
-        ASSERT_EQ(static_cast<int>(log.hands.size()), sink.hands - handsBefore) << "game " << n;
+        ASSERT_EQ(static_cast<int>(log.hands.size()), logs.hands - handsBefore) << "game " << n;
         ASSERT_TRUE(log.end);
         const auto& last = std::get<replay::Result>(log.hands.back().events.back());
-        EXPECT_EQ(last.score, sink.last.finalScore) << "game " << n;
-        EXPECT_EQ(log.end->ratePt, sink.last.newRating);
+        EXPECT_EQ(last.score, logs.last.finalScore) << "game " << n;
+        EXPECT_EQ(log.end->ratePt, logs.last.newRating);
         for (const replay::ReplayHand& hand : log.hands) {
             EXPECT_TRUE(hand.whole());
             redFree += hand.red.empty();
@@ -98,12 +88,12 @@ TEST(GameLogs, TwoHundredSeededGamesReplayWholeUnderTheLayoutsRules) {
     }
     EXPECT_EQ(redFree, handsRead) << "our games have no red fives";
     // The games had the endings and calls the bots make (they never chi; hand-made logs cover it).
-    EXPECT_GT(sink.kinds[0], 0);
-    EXPECT_GT(sink.kinds[1], 0);
-    EXPECT_GT(sink.kinds[3], 0);
-    EXPECT_GT(sink.calls[CallKind::Pon], 0);
-    EXPECT_GT(sink.calls[CallKind::Kan] + sink.calls[CallKind::ConcealedKan] +
-                  sink.calls[CallKind::AddedKan],
+    EXPECT_GT(logs.kinds[0], 0);
+    EXPECT_GT(logs.kinds[1], 0);
+    EXPECT_GT(logs.kinds[3], 0);
+    EXPECT_GT(logs.calls[CallKind::Pon], 0);
+    EXPECT_GT(logs.calls[CallKind::Kan] + logs.calls[CallKind::ConcealedKan] +
+                  logs.calls[CallKind::AddedKan],
               0);
     RecordProperty("hands", handsRead);
 }
