@@ -1,3 +1,4 @@
+#include <filesystem>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -25,6 +26,8 @@ int main(int argc, char** argv) {
         Server server(*parsed.options, std::cerr);
         std::unique_ptr<TableLogs> tableLogs;
         if (!options.logDir.empty()) {
+            // A folder that cannot be made stops the start, as a game log that cannot be opened.
+            std::filesystem::create_directories(options.logDir);
             const auto levels = server.config().lobbyLevels();
             tableLogs = std::make_unique<TableLogs>(
                 options.logDir,
