@@ -85,9 +85,11 @@ bool GameTable::slotVisible(int k) const {
 
 void GameTable::moveCursor(int slot) {
     nowLocation_ = slot;
-    if (watching()) return;
-    view_.showCursor(slot);
-    cursorShown_ = true;
+    if (!watching()) {
+        view_.showCursor(slot);
+        cursorShown_ = true;
+    }
+    drawHelper();
 }
 
 void GameTable::hideCursor() {
@@ -116,6 +118,8 @@ void GameTable::onResetTable() {
     buttonShown_.fill(false);
     ownTurnOptions_ = false;
     lastDiscardFrameVisible_ = false;
+    helper_.clear();
+    drawHelper();
 }
 
 void GameTable::formLoad() {
@@ -185,6 +189,7 @@ void GameTable::onGameStart() {
     if (g.handNo == 1) view_.drawFirstDealerMark();
     g.tableMode = 1;
     view_.setChatToTable(true);
+    refreshHelper();
 }
 
 void GameTable::onTableSnapshot() {
@@ -237,6 +242,7 @@ void GameTable::onTableSnapshot() {
 
     g.gameEvent.tile = g.turn.tile;
     if (g.gameEvent.tile != 0) onDraw();
+    refreshHelper();
 }
 
 }  // namespace quillor

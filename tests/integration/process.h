@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -16,10 +17,11 @@
 namespace quillor::testing {
 
 // A child process started by a test and stopped when the test ends; its standard output is read
-// line by line (standard error goes to the test's own, for the log).
+// line by line (standard error goes to the test's own, for the log, or is appended to `errorFile`).
 class ChildProcess {
   public:
-    explicit ChildProcess(const std::vector<std::string>& argv) {
+    explicit ChildProcess(const std::vector<std::string>& argv,
+                          const std::filesystem::path& errorFile = {}) {
         int out[2];
         if (pipe(out) != 0) throw std::runtime_error("pipe");
         pid_ = fork();
@@ -28,6 +30,10 @@ class ChildProcess {
             dup2(out[1], 1);
             close(out[0]);
             close(out[1]);
+            if (!errorFile.empty()) {
+                int err = open(errorFile.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
+                if (err >= 0) dup2(err, 2);
+            }
             std::vector<char*> args;
             for (const auto& a : argv)
                 args.push_back(const_cast<char*>(a.c_str()));
@@ -104,13 +110,16 @@ class ChildProcess {
 // 16-bit port field of the server list.
 uint16_t freePort();
 
-// The server binary with a fresh data folder, both ports free.
+// The server binary with a fresh data folder (or `dataDir`), both ports free; its log goes to
+// `logFile` when one is given.
 class ServerProcess {
   public:
-    explicit ServerProcess(std::vector<std::string> extraArgs = {});
+    explicit ServerProcess(std::vector<std::string> extraArgs = {},
+                           std::filesystem::path folder = {}, std::filesystem::path logFile = {});
     uint16_t gamePort = 0;
     uint16_t httpPort = 0;
     TempDir data;
+    std::filesystem::path dataDir;  // data.path() unless another was given
     int stop() { return process_->stop(); }
     ChildProcess& process() { return *process_; }
 

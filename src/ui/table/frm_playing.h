@@ -118,6 +118,7 @@ class FrmPlaying : public QWidget, public TableView, public GameWindowHost {
     void showTableSwitch() override;
     void setOptionPictures(OptionSwitch which, const std::string& button0,
                            const std::string& button1) override;
+    void drawHandHelper(const HelperPicture& picture) override;
     void showTableWindow() override;
     void hideTableWindow() override;
     void showLobby() override;
@@ -191,6 +192,7 @@ class FrmPlaying : public QWidget, public TableView, public GameWindowHost {
     void buildPanels();
     void buildResultWindows();
     void buildChat();
+    void buildHandHelper();
     TableItem* addItem(const std::string& name, int index, QGraphicsItem* parent = nullptr,
                        qreal z = 0);
     QGraphicsSimpleTextItem* addLabel(const std::string& name, int index, QGraphicsItem* parent,
@@ -229,6 +231,7 @@ class FrmPlaying : public QWidget, public TableView, public GameWindowHost {
     QGraphicsRectItem* picGameMenu_ = nullptr;
     QGraphicsTextItem* txtHuInfo_ = nullptr;
     QGraphicsRectItem* image1_ = nullptr;
+    QGraphicsRectItem* picHelper_ = nullptr;
 
     // What each meld place shows: its tile (0 for a back) and the meld it belongs to.
     std::array<std::array<int16_t, 16>, 4> meldSlotTile_{};
