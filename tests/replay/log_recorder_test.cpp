@@ -26,9 +26,9 @@ std::tm startTime() {
 
 class Recorder : public ::testing::Test {
   protected:
-    Recorder() : recorder(client, dir.path() / "logs", startTime, [this](const std::string& t) {
-                     notices.push_back(t);
-                 }) {
+    Recorder()
+        : recorder(client, dir.path() / "logs", startTime,
+                   [this](const std::string& t) { notices.push_back(t); }) {
         GameRecords& g = client.game;
         for (int s = 0; s < 4; ++s) {
             g.userIdOf[s] = std::to_string(101 + s);

@@ -32,9 +32,10 @@ TEST(ReplayMenu, TheLoginWindowOpensTheLogFolderAndALogChosenInIt) {
     ASSERT_NE(folder, nullptr);
     folder->trigger();
     EXPECT_TRUE(std::filesystem::is_directory(logs));
-    EXPECT_EQ(c.platform.openedPages,
-              std::vector<std::string>{
-                  QUrl::fromLocalFile(QString::fromStdString(logs.string())).toString().toStdString()});
+    EXPECT_EQ(
+        c.platform.openedPages,
+        std::vector<std::string>{
+            QUrl::fromLocalFile(QString::fromStdString(logs.string())).toString().toStdString()});
 
     writeBytes(logs / "20250102-0304-t001.json", "{}");
     std::filesystem::path opened;
