@@ -1,4 +1,5 @@
 #include <csignal>
+#include <filesystem>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -7,6 +8,7 @@
 #include "engine/host.h"
 #include "game_log.h"
 #include "server.h"
+#include "table_logs.h"
 
 int main(int argc, char** argv) {
     using namespace quillor::server;
@@ -25,6 +27,20 @@ int main(int argc, char** argv) {
             gameLog = std::make_unique<GameLog>(
                 options.gameLog, [&engineLog](const std::string& text) { engineLog.warn(text); });
         Server server(*parsed.options, std::cerr);
+        std::unique_ptr<TableLogs> tableLogs;
+        if (!options.logDir.empty()) {
+            // A folder that cannot be made stops the start, as a game log that cannot be opened.
+            std::filesystem::create_directories(options.logDir);
+            const auto levels = server.config().lobbyLevels();
+            tableLogs = std::make_unique<TableLogs>(
+                options.logDir,
+                [levels](int16_t table) {
+                    for (const LevelConfig& level : levels)
+                        if (table >= level.start && table <= level.end) return level.name;
+                    return std::string();
+                },
+                [&engineLog](const std::string& text) { engineLog.warn(text); });
+        }
         // Games, bots and watching come from the engine.
         EngineHostOptions engineOptions;
         engineOptions.botsAfter = options.botsAfter;
@@ -33,6 +49,7 @@ int main(int argc, char** argv) {
         engineOptions.botDelayMin = std::chrono::milliseconds{options.botDelayMinMs};
         engineOptions.botDelayMax = std::chrono::milliseconds{options.botDelayMaxMs};
         engineOptions.gameLog = gameLog.get();
+        engineOptions.tableLogs = tableLogs.get();
         const ServerConfig& config = server.config();
         if (!config.servers.empty() && !config.lobbyLevels().empty())
             engineOptions.firstTable = config.lobbyLevels().front().start;

@@ -38,6 +38,8 @@ std::string helpText() {
            "  --log-level LEVEL        error, warn, info (default) or debug\n"
            "  --game-log FILE          append every deal, draw, discard, call, result and game\n"
            "                           end of every table to FILE, one JSON object a line\n"
+           "  --log-dir DIR            keep every hosted game as a file in DIR (tenhou.net/6\n"
+           "                           layout, one file per game, rewritten after each hand)\n"
            "  --help                   show this text\n";
 }
 
@@ -89,6 +91,9 @@ OptionsResult parseOptions(const std::vector<std::string>& args) {
             if (ok) options.seed = seed;
         } else if (name == "--game-log") {
             options.gameLog = value;
+            ok = !value.empty();
+        } else if (name == "--log-dir") {
+            options.logDir = value;
             ok = !value.empty();
         } else if (name == "--log-level") {
             auto level = parseLogLevel(value);

@@ -23,6 +23,7 @@ struct ServerOptions {
     std::optional<uint64_t> seed;
     LogLevel logLevel = LogLevel::info;
     std::string gameLog;  // empty: no game log
+    std::string logDir;   // empty: hosted games are not kept as log files
 };
 
 struct OptionsResult {

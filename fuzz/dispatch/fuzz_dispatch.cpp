@@ -9,14 +9,9 @@
 #include <span>
 #include <string>
 
-#include "game/table.h"
 #include "protocol/decode.h"
 #include "protocol/dispatch.h"
-#include "protocol/send.h"
-#include "shell/client.h"
-#include "support/recording_platform.h"
-#include "support/recording_table_view.h"
-#include "support/recording_transport.h"
+#include "support/recording_table.h"
 
 namespace {
 
@@ -35,28 +30,16 @@ class QuietSession : public SessionHandlers {
     void onRecordReply(const std::string&) override {}
 };
 
-class QuietLobby : public ReservationLobby {
-  public:
-    int16_t intSelectlevel() const override { return 0; }
-    void enableTableList() override {}
-    void setBookFail(bool) override {}
-};
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     if (size == 0) return 0;
-    Client client;
+    testing::RecordingTable seams;
+    Client& client = seams.client;
+    GameTable& table = seams.table;
     client.session.characterCount = static_cast<int16_t>(data[0] % 40);
     client.session.rejectHead = ";07;12";
     client.session.currentUser.userId = "11";
-    testing::RecordingPlatform platform;
-    testing::RecordingTableView view;
-    testing::RecordingTransport transport;
-    transport.currentState = Transport::State::Connected;
-    QuietLobby lobby;
-    MessageSender sender(client.session, client.game, transport, platform, lobby);
-    GameTable table(client, view, platform, sender, transport);
     QuietSession session;
     MessageDecoder decoder(client, session, table);
     Dispatcher dispatcher(client.session, decoder);

@@ -213,22 +213,27 @@ void EngineHost::deliver(int32_t userId, bool bot, const engine::Frame& frame) {
 
 void EngineHost::dealt(const engine::DealtHand& deal) {
     if (options_.gameLog) options_.gameLog->dealt(deal);
+    if (options_.tableLogs) options_.tableLogs->dealt(deal);
 }
 
 void EngineHost::drew(int16_t table, int seat, int tile) {
     if (options_.gameLog) options_.gameLog->drew(table, seat, tile);
+    if (options_.tableLogs) options_.tableLogs->drew(table, seat, tile);
 }
 
 void EngineHost::discarded(int16_t table, int seat, int tile, bool riichi, int riverIndex) {
     if (options_.gameLog) options_.gameLog->discarded(table, seat, tile, riichi, riverIndex);
+    if (options_.tableLogs) options_.tableLogs->discarded(table, seat, tile, riichi, riverIndex);
 }
 
 void EngineHost::called(const engine::CallMade& call) {
     if (options_.gameLog) options_.gameLog->called(call);
+    if (options_.tableLogs) options_.tableLogs->called(call);
 }
 
 void EngineHost::handOver(const engine::HandOutcome& outcome) {
     if (options_.gameLog) options_.gameLog->handOver(outcome);
+    if (options_.tableLogs) options_.tableLogs->handOver(outcome);
 }
 
 void EngineHost::debug(const std::string& text) {
@@ -271,6 +276,7 @@ void EngineHost::recordGame(const engine::GameOutcome& g, int seat) {
 
 void EngineHost::gameOver(const engine::GameOutcome& g) {
     if (options_.gameLog) options_.gameLog->gameOver(g);
+    if (options_.tableLogs) options_.tableLogs->gameOver(g);
     auto it = games_.find(g.table);
     const bool demo = it != games_.end() && it->second.demo;
     for (int s = 0; s < 4; ++s) {

@@ -14,6 +14,7 @@
 #include "lobby.h"
 #include "log.h"
 #include "record_keeper.h"
+#include "table_logs.h"
 
 namespace quillor::server {
 
@@ -24,7 +25,8 @@ struct EngineHostOptions {
     engine::Millis botDelayMax{1500};
     int16_t firstTable = 1;  // demonstration tables start here
     std::optional<uint64_t> seed;
-    GameLog* gameLog = nullptr;  // every table's play goes here when set
+    GameLog* gameLog = nullptr;      // every table's play goes here when set
+    TableLogs* tableLogs = nullptr;  // and every game, one file each, here
 };
 
 class EngineHost : public TableEngine, private engine::TableSink {

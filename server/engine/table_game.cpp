@@ -886,6 +886,11 @@ void TableGame::finishHand(HandOutcome& out, int32_t userId, int winnerWind, int
     }
     out.table = table_;
     out.hand = handNo_;
+    out.roundWind = f.roundWind;
+    out.winTile = f.winTile;
+    out.doraInd = f.doraInd;
+    out.uraInd = f.uraInd;
+    out.gameOver = over;
     sink_.handOver(out);
     broadcast(roundResultFrame(f));
     claims_ = {};

@@ -74,6 +74,12 @@ struct HandOutcome {
     WinContext context;
     std::array<int32_t, 4> scoreChange{};
     std::array<int32_t, 4> score{};
+    // As the result message tells them.
+    int roundWind = 0;
+    int winTile = 0;
+    std::vector<int> doraInd;  // the first indicator, then one per kan
+    std::vector<int> uraInd;
+    bool gameOver = false;
 };
 
 // One deal as the seats were told it.

@@ -7,12 +7,24 @@
 #include "ui/frm_use.h"
 #include "ui/qt_platform.h"
 #include "ui/startup.h"
+#include "ui/table/replay_window.h"
 #include "ui/table/table_window.h"
 
 int main(int argc, char** argv) {
     using namespace quillor;
     QApplication app(argc, argv);
     app.setApplicationName("Quillor");
+
+    // A replay needs no login and no lock: it reads one file and writes nothing.
+    if (const auto file = replayFile(app.arguments())) {
+        Client client;
+        client.programDir = programDirectory(app.arguments(), qEnvironmentVariable("QUILLOR_HOME"),
+                                             QCoreApplication::applicationDirPath());
+        readSettingsFiles(client.session, client.programDir);
+        QtPlatform platform(client.programDir);
+        if (!ReplayWindow::open(client, platform, *file)) return 1;
+        return app.exec();
+    }
 
     QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
     if (runtime.isEmpty()) runtime = QStandardPaths::writableLocation(QStandardPaths::TempLocation);

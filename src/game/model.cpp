@@ -65,7 +65,7 @@ void mapSeats(GameRecords& game, const Session& session) {
         game.handHidden.fill(0);
     } else {
         game.tableMode = 2;
-        game.mySeatNo = 1;
+        game.mySeatNo = static_cast<int16_t>(std::clamp<int>(game.watchSeat, 0, kSeats - 1) + 1);
     }
     for (int p = 0; p < kSeats; ++p)
         game.posSeat[p] = static_cast<int16_t>((game.mySeatNo - 1 + p) % kSeats);

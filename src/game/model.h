@@ -18,7 +18,7 @@ int32_t idNumber(const std::string& text);
 int16_t seatOfUser(const GameRecords& game, int32_t userId);
 
 // Finds the own user at the table and fills mySeatNo, posSeat and the four position user ids.
-// A user who is not at the table watches from seat 0.
+// A user who is not at the table watches from watchSeat (seat 0 unless a replay chooses).
 void mapSeats(GameRecords& game, const Session& session);
 
 // Face up for the own seat, face down for the others; a watcher's settings stay.

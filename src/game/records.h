@@ -68,6 +68,7 @@ struct GameRecords {
     int16_t dealerSeat = 0;
     std::array<int16_t, kSeats> seatWindNo{};  // as a snapshot sends it: 0 East
     int16_t tableMode = 1;                     // 1 seated player, 2 watcher
+    int16_t watchSeat = 0;                     // the seat a watcher sees at the bottom
 
     // Players, by seat.
     std::array<std::string, kSeats> userIdOf;  // decimal text

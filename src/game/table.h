@@ -49,6 +49,10 @@ class GameTable : public GameHandlers {
     void onPointsNotice() override;
     void cancelReach();
     void drawResult();
+    // What the timer does once the announcement has been seen: the result window now, and after
+    // the game's end the final standings.
+    void showResultNow();
+    void showFinalStandings();
 
     // Player actions.
     void showActionButtons(int situation);

@@ -20,11 +20,7 @@ void GameTable::expireTick() {
             view_.hideAnnouncement();
             g.popupShowing = false;
         } else if (g.resultPending && popupTicks_ > 2) {
-            view_.hideAnnouncement();
-            g.popupShowing = false;
-            g.resultPending = false;
-            view_.hideEndPicture();
-            drawResult();
+            showResultNow();
         }
         ++popupTicks_;
     } else {
@@ -73,14 +69,7 @@ void GameTable::expireTick() {
 
     if (g.finalPending) {
         if (++finalTicks_ == 2) {
-            view_.setResultText("");
-            view_.setResultLabels("", "");
-            view_.hideResultSticks();
-            g.resultKind = 11;
-            drawResult();
-            showActionButtons(4);
-            g.finalPending = false;
-            finalTicks_ = 0;
+            showFinalStandings();
             return;
         }
     }
@@ -103,6 +92,28 @@ void GameTable::expireTick() {
     }
     if (g.actionTicks >= 1 && g.actionTicks <= 9) view_.showTimeLeft(1, 10 - g.actionTicks);
     if (g.actionTicks == 11) timeOut();
+}
+
+void GameTable::showResultNow() {
+    GameRecords& g = game_;
+    view_.hideAnnouncement();
+    g.popupShowing = false;
+    g.resultPending = false;
+    view_.hideEndPicture();
+    drawResult();
+}
+
+void GameTable::showFinalStandings() {
+    GameRecords& g = game_;
+    g.finalPending = true;
+    view_.setResultText("");
+    view_.setResultLabels("", "");
+    view_.hideResultSticks();
+    g.resultKind = 11;
+    drawResult();
+    showActionButtons(4);
+    g.finalPending = false;
+    finalTicks_ = 0;
 }
 
 void GameTable::timeOut() {

@@ -128,24 +128,24 @@ Payment payNormal(int han, int fu, bool dealerWins) {
     return {roundUp100(b * 4), roundUp100(b), roundUp100(b * 2)};
 }
 
+Payment handPayment(int han, int fu, bool dealerWins, int& label) {
+    if (han >= kYakuman) {
+        label = kLabelYakuman;
+        return limitPayment(label, dealerWins);
+    }
+    // Five han and more are a limit at any fu; below that the basic points decide.
+    const long long basic = han >= 5 ? 2001 : static_cast<long long>(fu) << (han + 2);
+    if (basic <= 2000) {
+        label = kLabelNone;
+        return payNormal(han, fu, dealerWins);
+    }
+    label = limitLabel(han);
+    return limitPayment(label, dealerWins);
+}
+
 void payWin(int han, int fu, const WinContext& ctx, WinResult& r) {
     const bool dealerWins = dealerSeat(ctx) == ctx.mySeat();
-    Payment p;
-    if (han >= kYakuman) {
-        r.label = kLabelYakuman;
-        p = limitPayment(r.label, dealerWins);
-    } else {
-        // Five han and more are a limit at any fu; below that the basic points decide.
-        const long long basic = han >= 5 ? 2001 : static_cast<long long>(fu) << (han + 2);
-        if (basic <= 2000) {
-            r.label = kLabelNone;
-            p = payNormal(han, fu, dealerWins);
-        } else {
-            r.label = limitLabel(han);
-            p = limitPayment(r.label, dealerWins);
-        }
-    }
-    applyPayment(p, ctx, r);
+    applyPayment(handPayment(han, fu, dealerWins, r.label), ctx, r);
 
     int sticks = ctx.reachSticks;
     const int from = ctx.turn.seat;

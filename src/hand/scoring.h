@@ -39,6 +39,8 @@ int calcFu(const DecompColumn& concealedColumn, const WinContext& ctx, int handS
 // Label and payments of a valid win of `han` (kYakuman for a yakuman) and `fu`; writes label,
 // scoreChange, score, appends the label to ownYakuList and counts it.
 void payWin(int han, int fu, const WinContext& ctx, WinResult& result);
+// What each payer owes for a valid win of `han` (kYakuman for a yakuman) and `fu`, with its label.
+Payment handPayment(int han, int fu, bool dealerWins, int& label);
 // Payments below the limits, by fu x 2^(han + 2); all zero outside 1-4 han.
 Payment payNormal(int han, int fu, bool dealerWins);
 // The penalty of a refused win.

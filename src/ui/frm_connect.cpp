@@ -16,12 +16,13 @@
 #include "ui/banner_view.h"
 #include "ui/captions.h"
 #include "ui/dialogs.h"
-#include "ui/frm_set_server.h"
 #include "ui/frm_sel_head.h"
 #include "ui/frm_select_color.h"
+#include "ui/frm_set_server.h"
 #include "ui/frm_splash.h"
 #include "ui/frm_use.h"
 #include "ui/image_button.h"
+#include "ui/replay_menu.h"
 
 namespace quillor {
 
@@ -120,6 +121,7 @@ void FrmConnect::buildMenus() {
                                 [this] { use_.showRecordDialog(); });
     mnuBackground = view->addAction("卓背景の選択", QKeySequence("Ctrl+L"), this,
                                     &FrmConnect::selectBackground);
+    addReplayEntries(view, use_, this);
 
     QMenu* options = menuBar()->addMenu("オプション(&O)");
     options->addAction("情報変更(&I)", this, [&] { platform.openPage(s.modPath); });

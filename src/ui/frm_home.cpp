@@ -19,6 +19,7 @@
 #include "ui/frm_use.h"
 #include "ui/image_button.h"
 #include "ui/pictures.h"
+#include "ui/replay_menu.h"
 #include "ui/text_util.h"
 
 namespace quillor {
@@ -170,6 +171,7 @@ void FrmHome::buildMenus() {
         clickedFight = true;
         use_.sendMessage(kRecordRequest);
     });
+    addReplayEntries(view, use_, this);
 
     QMenu* options = menuBar()->addMenu("オプション(&O)");
     options->addAction("情報変更(&I)")->setEnabled(false);

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "protocol/build.h"
+#include "replay/log_files.h"
 #include "shell/settings.h"
 #include "ui/dialogs.h"
 #include "ui/frm_connect.h"
@@ -17,7 +18,9 @@ FrmUse::FrmUse(Client& client, Platform& platform, QObject* parent)
       platform_(platform),
       decoder_(client, *this, *this),
       gameDispatcher_(client.session, decoder_),
-      accountDispatcher_(client.session, decoder_) {
+      accountDispatcher_(client.session, decoder_),
+      recorder_(client, client.programDir / "logs", replay::localNow,
+                [this](const std::string& text) { appendChat(false, text, kNoticeColour); }) {
     setObjectName("frmUse");
     winSocket_ = std::make_unique<GameSocket>(client.session, gameDispatcher_, platform);
     inetHttp_ = std::make_unique<AccountQuery>(client.session, accountDispatcher_, platform);
@@ -184,8 +187,10 @@ void FrmUse::onRecordReply(const std::string& text) {
     }
 }
 
+// The game's log hears each message before the table acts on it.
 #define QUILLOR_FORWARD(name)                 \
     void FrmUse::name() {                     \
+        recorder_.name();                     \
         if (gameWindow_) gameWindow_->name(); \
     }
 QUILLOR_FORWARD(onResetTable)

@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QTimer>
 #include <filesystem>
+#include <functional>
 #include <memory>
 
 #include "net/account_query.h"
@@ -12,12 +13,15 @@
 #include "protocol/handlers.h"
 #include "protocol/send.h"
 #include "record/play_record.h"
+#include "replay/log_recorder.h"
 #include "shell/client.h"
 #include "shell/platform.h"
 #include "ui/character_pictures.h"
 #include "ui/chat.h"
 #include "ui/game_window_host.h"
 #include "update/image_update.h"
+
+class QWidget;
 
 namespace quillor {
 
@@ -54,6 +58,10 @@ class FrmUse : public QObject,
     MessageSender& sender() { return *sender_; }
     void sendMessage(int mode) { sender_->sendMessage(mode); }
     void setGameWindow(GameWindowHost* window) { gameWindow_ = window; }
+    // Opens a game log in a replay window over `owner`; set by the table window.
+    std::function<void(const std::filesystem::path&, QWidget* owner)> openReplay;
+    // Where every game played or watched is kept.
+    std::filesystem::path logFolder() const { return programDir() / "logs"; }
 
     // Shows the login window and asks the account server for the versions and the server list;
     // returns when the answer has been handled or the query has failed.
@@ -118,6 +126,7 @@ class FrmUse : public QObject,
     std::unique_ptr<FrmConnect> frmConnect_;
     std::unique_ptr<FrmHome> frmHome_;
     GameWindowHost* gameWindow_ = nullptr;
+    replay::LogRecorder recorder_;
     PlayRecord playRecord_;
     QTimer Timer1;
     bool idleClosing_ = false;

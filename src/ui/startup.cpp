@@ -28,6 +28,15 @@ std::filesystem::path programDirectory(const QStringList& arguments, const QStri
     return executableDir.toStdString();
 }
 
+std::optional<std::filesystem::path> replayFile(const QStringList& arguments) {
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        if (arguments[i] == "--replay" && i + 1 < arguments.size())
+            return arguments[i + 1].toStdString();
+        if (arguments[i].startsWith("--replay=")) return arguments[i].mid(9).toStdString();
+    }
+    return std::nullopt;
+}
+
 std::unique_ptr<QLockFile> lockSingleInstance(const QString& runtimeDir) {
     QDir().mkpath(runtimeDir);
     auto lock = std::make_unique<QLockFile>(QDir(runtimeDir).filePath("quillor.lock"));

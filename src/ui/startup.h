@@ -4,6 +4,7 @@
 #include <QStringList>
 #include <filesystem>
 #include <memory>
+#include <optional>
 
 class QLockFile;
 
@@ -17,6 +18,9 @@ int desktopFontHeight();
 // The program directory: --home DIR, else QUILLOR_HOME, else the executable's folder.
 std::filesystem::path programDirectory(const QStringList& arguments, const QString& environment,
                                        const QString& executableDir);
+
+// The game log named by --replay FILE (or --replay=FILE), when there is one.
+std::optional<std::filesystem::path> replayFile(const QStringList& arguments);
 
 // Holds the lock of the one running instance under this user; null when another instance holds
 // it already.

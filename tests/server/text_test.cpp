@@ -69,7 +69,7 @@ TEST(ImageDataPath, OnlyTheListsAndSingleNamesInsideTheFolder) {
 TEST(ServerOptions, ParsesAndRefuses) {
     auto ok = parseOptions({"--data", "/d", "--host", "0.0.0.0", "--game-port", "0",
                             "--no-open-registration", "--seed", "42", "--log-level", "debug",
-                            "--bot-delay", "0-250"});
+                            "--bot-delay", "0-250", "--log-dir", "/logs"});
     ASSERT_TRUE(ok.options);
     EXPECT_EQ(ok.options->dataDir, "/d");
     EXPECT_EQ(ok.options->gamePort, 0);
@@ -79,6 +79,7 @@ TEST(ServerOptions, ParsesAndRefuses) {
     EXPECT_EQ(ok.options->logLevel, LogLevel::debug);
     EXPECT_EQ(ok.options->botDelayMinMs, 0);
     EXPECT_EQ(ok.options->botDelayMaxMs, 250);
+    EXPECT_EQ(ok.options->logDir, "/logs");
 
     for (std::vector<std::string> bad :
          std::vector<std::vector<std::string>>{{},
@@ -87,6 +88,7 @@ TEST(ServerOptions, ParsesAndRefuses) {
                                                {"--data", "/d", "--game-port", "12x"},
                                                {"--data", "/d", "--log-level", "loud"},
                                                {"--data", "/d", "--game-log", ""},
+                                               {"--data", "/d", "--log-dir", ""},
                                                {"--data", "/d", "--bot-delay", "500"},
                                                {"--data", "/d", "--bot-delay", "900-100"},
                                                {"--data", "/d", "--frobnicate", "1"}}) {

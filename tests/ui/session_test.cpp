@@ -116,6 +116,10 @@ TEST(StartUp, FontCheckProgramDirectoryAndSingleInstance) {
     EXPECT_EQ(programDirectory({"quillor", "--home=/b"}, "/env", "/exe"), "/b");
     EXPECT_EQ(programDirectory({"quillor"}, "/env", "/exe"), "/env");
     EXPECT_EQ(programDirectory({"quillor"}, "", "/exe"), "/exe");
+    EXPECT_EQ(replayFile({"quillor", "--home", "/a", "--replay", "/l/g.json"}), "/l/g.json");
+    EXPECT_EQ(replayFile({"quillor", "--replay=g.json"}), "g.json");
+    EXPECT_EQ(replayFile({"quillor", "--replay"}), std::nullopt);
+    EXPECT_EQ(replayFile({"quillor", "--home", "/a"}), std::nullopt);
 
     TempDir runtime;
     QString dir = QString::fromStdString(runtime.path().string());

@@ -29,6 +29,9 @@ namespace quillor {
 struct Client;
 class GameTable;
 class TableItem;
+namespace replay {
+struct RedFives;
+}
 
 // What the table window does to the rest of the program.
 struct TableWindowHooks {
@@ -149,6 +152,9 @@ class FrmPlaying : public QWidget, public TableView, public GameWindowHost {
     void appendTableChat(const std::string& text, const QColor& colour) override;
     void closeForIdleness() override;
 
+    // Marks the red fives of a replayed log where they lie now; nullptr takes every mark away.
+    void markRedFives(const replay::RedFives* marks);
+
     // Named places of the table for the tests and the screenshot tool: "imgDown", "imgTopThrow",
     // "lnImgLeft", "imgPlace", "imgDownDeal", "imgAction", "imgWai", "imgENumber" (the panels'
     // score digits, seat × 6 + slot), "imgCardCursor", ... nullptr for an unknown name or index.
@@ -168,6 +174,8 @@ class FrmPlaying : public QWidget, public TableView, public GameWindowHost {
     Layout currentLayout() const { return layout_; }
 
   protected:
+    // The timer of the automatic actions and the standings countdown.
+    QTimer* selectTimer() const { return tmrSelect_; }
     void resizeEvent(QResizeEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -233,6 +241,9 @@ class FrmPlaying : public QWidget, public TableView, public GameWindowHost {
     QGraphicsRectItem* image1_ = nullptr;
     QGraphicsRectItem* picHelper_ = nullptr;
 
+    // What each meld place shows: its tile (0 for a back) and the meld it belongs to.
+    std::array<std::array<int16_t, 16>, 4> meldSlotTile_{};
+    std::array<std::array<int8_t, 16>, 4> meldSlotMeld_{};
     std::array<int32_t, 4> addedKansDrawn_{};
     std::array<int32_t, 4> closedKansDrawn_{};
     int32_t lastActorId_ = 0;

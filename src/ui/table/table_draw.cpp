@@ -212,6 +212,8 @@ void FrmPlaying::drawMeldsAt(int p, int seat) {
                 slot->setPicture(images_.imgBack[p % 2 == 0 ? 4 : 5]);
             else
                 slot->setPicture(tilePicture(side ? *sidewaysSet[p] : *upright[p], tiles[j]));
+            meldSlotTile_[p][slotIndex] = static_cast<int16_t>(back ? 0 : tiles[j]);
+            meldSlotMeld_[p][slotIndex] = static_cast<int8_t>(m);
             int x = 0, y = 0;
             switch (p) {
                 case 0:
@@ -242,6 +244,8 @@ void FrmPlaying::drawMeldsAt(int p, int seat) {
             // The added tile lies on the claimed one, one tile further towards the centre.
             TableItem* slot = melds_[p][s + 3];
             slot->setPicture(tilePicture(*sidewaysSet[p], tiles[3]));
+            meldSlotTile_[p][s + 3] = static_cast<int16_t>(tiles[3]);
+            meldSlotMeld_[p][s + 3] = static_cast<int8_t>(m);
             const int dx[4] = {0, -tileW, 0, tileW};
             const int dy[4] = {-tileW, 0, tileW, 0};
             slot->setPos(sidewaysX + dx[p], sidewaysY + dy[p]);

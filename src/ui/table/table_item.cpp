@@ -4,6 +4,7 @@
 #include <QGraphicsSceneMouseEvent>
 #include <QPainter>
 #include <QPen>
+#include <algorithm>
 
 namespace quillor {
 
@@ -36,6 +37,12 @@ void TableItem::setBorder(bool on) {
     update();
 }
 
+void TableItem::setRedMark(bool on) {
+    if (redMark_ == on) return;
+    redMark_ = on;
+    update();
+}
+
 // The place, in the item's own (picture) coordinates, even while the picture is empty.
 QRectF TableItem::boundingRect() const {
     const QPixmap& p = pixmap();
@@ -58,6 +65,13 @@ void TableItem::paint(QPainter* painter, const QStyleOptionGraphicsItem* option,
         painter->setPen(pen);
         painter->setBrush(Qt::NoBrush);
         painter->drawRect(boundingRect().adjusted(0, 0, -1, -1));
+    }
+    if (redMark_ && !pixmap().isNull()) {
+        const QRectF r = boundingRect();
+        const qreal d = std::min(r.width(), r.height()) * 0.26;
+        painter->setPen(QPen(Qt::white, d * 0.12));
+        painter->setBrush(QColor(220, 0, 0));
+        painter->drawEllipse(QRectF(r.left() + d * 0.35, r.top() + d * 0.35, d, d));
     }
 }
 

@@ -23,6 +23,9 @@ class TableItem : public QGraphicsPixmapItem {
     // The thin frame of a held button.
     void setBorder(bool on);
     bool border() const { return border_; }
+    // The small red mark of a red five.
+    void setRedMark(bool on);
+    bool redMark() const { return redMark_; }
     void setEnabledInput(bool on) { inputEnabled_ = on; }
     bool inputEnabled() const { return inputEnabled_; }
 
@@ -45,6 +48,7 @@ class TableItem : public QGraphicsPixmapItem {
     int w_ = 0;
     int h_ = 0;
     bool border_ = false;
+    bool redMark_ = false;
     bool inputEnabled_ = true;
 };
 

@@ -9,6 +9,7 @@
 #include "ui/frm_use.h"
 #include "ui/qt_platform.h"
 #include "ui/table/frm_playing.h"
+#include "ui/table/replay_window.h"
 
 namespace quillor {
 
@@ -41,9 +42,13 @@ TableWindow::TableWindow(FrmUse& use) : use_(use) {
                                          use.winSocket());
     frm_->setTable(table_.get());
     use.setGameWindow(frm_.get());
+    use.openReplay = [&use](const std::filesystem::path& file, QWidget* owner) {
+        ReplayWindow::open(use.client(), use.platform(), file, owner);
+    };
 }
 
 TableWindow::~TableWindow() {
+    use_.openReplay = nullptr;
     use_.setGameWindow(nullptr);
 }
 

@@ -54,9 +54,10 @@ class WholeGame : public ::testing::Test {
         return item && item->isVisible();
     }
     // Screenshots for the documentation, when a folder is named.
-    void shoot(const char* name) {
+    void shoot(const char* name) { shoot(frm(), name); }
+    void shoot(QWidget& window, const char* name) {
         const QByteArray dir = qgetenv("QUILLOR_SCREENSHOT_DIR");
-        if (!dir.isEmpty()) frm().grab().save(QString(dir) + "/" + name);
+        if (!dir.isEmpty()) window.grab().save(QString(dir) + "/" + name);
     }
     FrmPlaying& frm() { return window->frmPlaying(); }
 
