@@ -133,8 +133,9 @@ TEST(DatabaseTrouble, AWriteLockHeldEightSecondsOnlyDelaysTheWrites) {
     EXPECT_EQ(linesWith(log, " warn "), 1) << readBytes(log);
 }
 
-// Where the test may mount, the data folder is on a 1 MiB tmpfs that gets filled; otherwise the
-// server is held to a file size limit that its database has already reached.
+// Where the test may mount, the data folder is on a small tmpfs (room for the generated image set
+// and the database) that gets filled; otherwise the server is held to a file size limit that its
+// database has already reached.
 enum class Filling { tmpfs, fileSizeLimit };
 
 void PrintTo(Filling filling, std::ostream* out) {
@@ -148,7 +149,7 @@ class FullDisk : public ::testing::TestWithParam<Filling> {
         fs::create_directories(disk_);
         if (GetParam() == Filling::tmpfs) {
             if (::mount("quillor-test", disk_.c_str(), "tmpfs", MS_NOSUID | MS_NODEV,
-                        "size=1m,mode=0700") != 0)
+                        "size=16m,mode=0700") != 0)
                 GTEST_SKIP() << "cannot mount a tmpfs here: " << std::strerror(errno);
             mounted_ = true;
         }
