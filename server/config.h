@@ -28,7 +28,8 @@ struct ServerConfig {
     int mainVersion = 1;  // program version sent in Welcome
     int subVersion = 1;   // image data version sent in Welcome
     std::vector<ServerListEntry> servers;
-    int chatIntervalMs = 2000;  // shortest gap between two chat lines of one user
+    int chatIntervalMs = 2000;    // shortest gap between two chat lines of one user
+    bool watchersMayChat = true;  // false: watchers read a table's chat but cannot write to it
 
     // The room levels of this server's own lobby.
     const std::vector<LevelConfig>& lobbyLevels() const;

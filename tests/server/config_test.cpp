@@ -15,6 +15,9 @@ TEST(ServerConfig, DefaultRoundTripsThroughItsFile) {
     EXPECT_EQ(parsed.lobbyLevels()[3].end, 200);
     EXPECT_EQ(parsed.mainVersion, 1);
     EXPECT_EQ(parsed.chatIntervalMs, 2000);
+    EXPECT_TRUE(parsed.watchersMayChat);
+    EXPECT_FALSE(parseConfig(R"({"watchersMayChat":false,"servers":[{"name":"s","levels":[]}]})")
+                     .watchersMayChat);
 }
 
 TEST(ServerConfig, RefusesWhatTheWireCannotCarry) {
