@@ -31,4 +31,10 @@ class Platform {
     virtual double secondsSinceMidnight() = 0;
 };
 
+// Seconds from one time of day to a later one; a later time past midnight still counts forward.
+inline double secondsBetween(double earlier, double later) {
+    const double elapsed = later - earlier;
+    return elapsed < 0 ? elapsed + 24 * 60 * 60 : elapsed;
+}
+
 }  // namespace quillor

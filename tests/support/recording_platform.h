@@ -1,6 +1,7 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,10 @@ class RecordingPlatform : public Platform {
     int endCount = 0;
     int pumpCount = 0;
     double clock = 0;
+    // Runs on every pass of a wait loop, so that a test can let time pass or the world change.
+    std::function<void()> onPump;
+    // Runs when the program would end.
+    std::function<void()> onEnd;
 
     MsgAnswer messageBox(MsgIcon icon, const std::string& title, const std::string& text,
                          MsgButtons buttons) override {
@@ -44,12 +49,18 @@ class RecordingPlatform : public Platform {
                 return MsgAnswer::Yes;
         }
     }
-    void endProgram() override { ++endCount; }
+    void endProgram() override {
+        ++endCount;
+        if (onEnd) onEnd();
+    }
     void openPage(const std::string& url) override { openedPages.push_back(url); }
     void playVoiceFile(const std::string& path) override { voices.push_back(path); }
     void playMusicFile(const std::string& path) override { tunes.push_back(path); }
     void stopMusic() override { tunes.emplace_back(); }
-    void letEventsRun() override { ++pumpCount; }
+    void letEventsRun() override {
+        ++pumpCount;
+        if (onPump) onPump();
+    }
     double secondsSinceMidnight() override { return clock; }
 };
 

@@ -312,7 +312,11 @@ void FrmPlaying::showLargeResult() {
 }
 
 void FrmPlaying::showSmallResult(const std::string& text) {
-    label("lblLiuHu")->setText(q(text).trimmed());
+    // A leaver's line with a long name takes two lines; they stay inside the window.
+    QGraphicsSimpleTextItem* line = label("lblLiuHu");
+    setWrappedText(line, q(text).trimmed(), smallResultW - 2 * smallResultTextAt.x);
+    line->setY(
+        std::min<qreal>(smallResultTextAt.y, (smallResultH - line->boundingRect().height()) / 2));
     frmHuInfo_->hide();
     frmHuInfo2_->show();
 }
@@ -472,10 +476,6 @@ void FrmPlaying::appendLobbyChatNotice(const std::string& text) {
 
 void FrmPlaying::appendTableChat(const std::string& text, const QColor& colour) {
     appendChatLine(txtContext_, text, kChatPointSize, colour);
-}
-
-void FrmPlaying::setChatToTable(bool toTable) {
-    chatToTable_ = toTable;
 }
 
 bool FrmPlaying::musicStopped() const {
