@@ -124,6 +124,27 @@ std::vector<PaiList> thirteenTileHands(int count, unsigned seed) {
     return out;
 }
 
+std::vector<SeenHand> fourteenTileHands(int count, unsigned seed) {
+    Wall w(seed);
+    std::vector<SeenHand> out;
+    for (int i = 0; i < count; ++i) {
+        SeenHand h;
+        if (i % 2 == 0) {
+            h.concealed = completeHand(w);
+            h.concealed.erase(h.concealed.begin() + w.below(14));
+            h.concealed = insertPai(h.concealed, randomHand(w, 1)[0]);
+        } else {
+            w.reset();
+            h.concealed = randomHand(w, 14);
+        }
+        h.seen = {};
+        for (int t : randomHand(w, 30 + w.below(10)))
+            ++h.seen[t];
+        out.push_back(std::move(h));
+    }
+    return out;
+}
+
 std::vector<CallContext> callContexts(int count, unsigned seed, bool ownTurn) {
     Wall w(seed);
     std::vector<CallContext> out;

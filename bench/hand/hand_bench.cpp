@@ -5,6 +5,7 @@
 #include "corpus.h"
 #include "hand/call_options.h"
 #include "hand/decompose.h"
+#include "hand/discard_choices.h"
 #include "hand/scoring.h"
 
 namespace quillor::bench {
@@ -37,6 +38,18 @@ void BM_findWaits(benchmark::State& state) {
     state.counters["tenpai_share"] = static_cast<double>(tenpai) / corpus.size();
 }
 BENCHMARK(BM_findWaits);
+
+// Every discard of a 14-tile hand tried at once: the table's hand helper on each own draw.
+void BM_discardChoices(benchmark::State& state) {
+    static const auto corpus = fourteenTileHands(kCorpus, 6);
+    int waiting = 0;
+    for (const SeenHand& h : corpus)
+        waiting += !discardChoices(h.concealed, h.seen).empty();
+    runOver(state, corpus,
+            [](const SeenHand& h) { return discardChoices(h.concealed, h.seen).size(); });
+    state.counters["waiting_share"] = static_cast<double>(waiting) / corpus.size();
+}
+BENCHMARK(BM_discardChoices);
 
 void BM_findCallOptionsAfterDiscard(benchmark::State& state) {
     static const auto corpus = callContexts(kCorpus, 3, false);

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "game/hand_helper.h"
 #include "game/records.h"
 #include "protocol/handlers.h"
 
@@ -17,7 +18,7 @@ class TableView;
 class Transport;
 
 // Keys the table window passes on from its KeyUp event.
-enum class TableKey { Left, Right, Enter, F2, F3, F4, F5, F6, F7, F8, F9, F11, F12 };
+enum class TableKey { Left, Right, Enter, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12 };
 
 // One seat at the table, or a watcher's view of it: applies the server's game messages to the
 // records, offers the own actions, sends them, and runs the table's two one-second timers. It
@@ -81,6 +82,9 @@ class GameTable : public GameHandlers {
     void imgSeeStatusClick(int index);
     void imgBeepStatusClick(int index);
     void imgTableStatusClick(int index);
+    // The hand helper's switch: 0 shows it, 1 hides it; also while watching.
+    void imgHelpStatusClick(int index);
+    bool helperOn() const;
 
     // Window members the tests and the window read.
     int nowLocation() const { return nowLocation_; }
@@ -122,6 +126,11 @@ class GameTable : public GameHandlers {
     void timeOut();
     void resetOptionSwitches();
     void addAction(int16_t action);
+    // The hand helper: worked out again on the events that change it, drawn for the cursor's
+    // slot; the riichi button's picture says whether a riichi is possible.
+    void refreshHelper();
+    void drawHelper();
+    int reachPicture() const;
 
     Client& client_;
     Session& session_;
@@ -152,6 +161,7 @@ class GameTable : public GameHandlers {
 
     std::string resultText_;
     std::string hanFuText_;
+    HandHelper helper_;
 };
 
 }  // namespace quillor

@@ -64,7 +64,7 @@ void GameTable::showActionButtons(int situation) {
                 g.callButtonCount = static_cast<int16_t>(n);
             }
             if (g.reachPos[own] == 0 && g.meldCount[own] == g.myAnkanCount && g.score[own] > 1000)
-                show(5, g.reachOn ? 12 : 5, kActionX, kActionY + (n + 1) * kButtonStep);
+                show(5, reachPicture(), kActionX, kActionY + (n + 1) * kButtonStep);
             break;
         }
         case 2: {
@@ -251,7 +251,8 @@ void GameTable::markKan(int option) {
 
 void GameTable::toggleReach() {
     game_.reachOn = !game_.reachOn;
-    view_.setActionButtonPicture(5, game_.reachOn ? 12 : 5);
+    refreshHelper();  // a riichi gives every wait a yaku
+    view_.setActionButtonPicture(5, reachPicture());
 }
 
 void GameTable::doWin() {
@@ -421,6 +422,9 @@ void GameTable::formKeyUp(TableKey key, bool focusInChatInput) {
         case TableKey::F8:
         case TableKey::F9:
             imgActionClick(static_cast<int>(key) - static_cast<int>(TableKey::F4) + 1);
+            return;
+        case TableKey::F10:
+            imgHelpStatusClick(helperOn() ? 1 : 0);
             return;
         case TableKey::F11:
             imgSeeStatusClick((g.tableOptions[2] + 1) % 2);

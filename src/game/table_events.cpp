@@ -31,6 +31,7 @@ void GameTable::onDraw() {
     hideCursor();
     const bool own = validSeat(s) && ownSeatIs(s);
     if (own) g.actionTicks = 0;
+    helper_.noteDraw(g, s);
 
     view_.drawTurnMarks();
     voice("getpai", 1);
@@ -39,13 +40,17 @@ void GameTable::onDraw() {
     showActionButtons(0);
     view_.resetHandBaseLine();
     view_.hideUnderlines();
-    if (!own) return;
+    if (!own) {
+        refreshHelper();
+        return;
+    }
 
     g.actionPending = true;
     g.actionTicks = 0;
     g.mustDiscard = true;
     moveCursor(13);
     findCallOptions(g);
+    refreshHelper();
     showActionButtons(1);
 }
 
@@ -91,6 +96,7 @@ void GameTable::onDiscard() {
     if (!own && g.reachPos[ownSeat()] > 0 && g.afterReachCount < kAfterReachSlots)
         g.afterReachTiles[g.afterReachCount++] = g.turn.tile;
     if (g.riverCount[s] < kRiverSlots) g.river[s][g.riverCount[s]++] = g.turn.tile;
+    helper_.noteDiscard(g, s);
 
     view_.drawHand(s);
     view_.hideDrawnTiles();
@@ -107,6 +113,7 @@ void GameTable::onDiscard() {
         findCallOptions(g);
         showActionButtons(2);
     }
+    refreshHelper();
 }
 
 // Chi (kind 1) and pon (kind 2) differ only in their lists, tiles and names.
@@ -170,6 +177,8 @@ void GameTable::applyCall(int kind) {
     g.turn.userId = g.gameEvent.userId;
     view_.drawTurnMarks();
     showActionButtons(0);
+    helper_.noteCall();
+    refreshHelper();
 }
 
 void GameTable::onChi() {
@@ -270,6 +279,8 @@ void GameTable::onKan() {
     g.turn.userId = g.gameEvent.userId;
     view_.drawTurnMarks();
     showActionButtons(0);
+    helper_.noteCall();
+    refreshHelper();
 
     if (own) {
         if (g.gameEvent.kanDraw != 0) {
@@ -309,6 +320,7 @@ void GameTable::onWatchSettingNotice() {
     }
     for (int seat = 0; seat < kSeats; ++seat)
         view_.drawHand(seat);
+    refreshHelper();
 }
 
 }  // namespace quillor

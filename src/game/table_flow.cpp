@@ -79,9 +79,11 @@ bool GameTable::slotVisible(int k) const {
 
 void GameTable::moveCursor(int slot) {
     nowLocation_ = slot;
-    if (watching()) return;
-    view_.showCursor(slot);
-    cursorShown_ = true;
+    if (!watching()) {
+        view_.showCursor(slot);
+        cursorShown_ = true;
+    }
+    drawHelper();
 }
 
 void GameTable::hideCursor() {
@@ -110,6 +112,8 @@ void GameTable::onResetTable() {
     buttonShown_.fill(false);
     ownTurnOptions_ = false;
     lastDiscardFrameVisible_ = false;
+    helper_.clear();
+    drawHelper();
 }
 
 void GameTable::formLoad() {
@@ -179,6 +183,7 @@ void GameTable::onGameStart() {
     if (g.handNo == 1) view_.drawFirstDealerMark();
     g.tableMode = 1;
     session_.blnInLobby = false;
+    refreshHelper();
 }
 
 void GameTable::onTableSnapshot() {
@@ -231,6 +236,7 @@ void GameTable::onTableSnapshot() {
 
     g.gameEvent.tile = g.turn.tile;
     if (g.gameEvent.tile != 0) onDraw();
+    refreshHelper();
 }
 
 }  // namespace quillor

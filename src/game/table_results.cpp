@@ -94,6 +94,8 @@ void GameTable::onRoundResult() {
     showActionButtons(0);
     if (!musicOff()) requestMusic(2);
     g.resultPending = true;
+    helper_.clear();
+    drawHelper();
 }
 
 void GameTable::cancelReach() {

@@ -4,10 +4,13 @@
 #include <string>
 #include <vector>
 
+#include "game/hand_helper.h"
+
 namespace quillor {
 
-// The four switches of the table and the table-view switch, for their picture pairs.
-enum class OptionSwitch { Calls, Watchers, Music, TableView };
+// The switches of the table, the table-view switch and the hand helper's, for their picture
+// pairs.
+enum class OptionSwitch { Calls, Watchers, Music, TableView, Helper };
 
 // The drawing and window calls the table logic makes. The real one is the table window; tests use
 // a recording fake. Seats are absolute seat indexes, slots the own hand's picture slots (13 is the
@@ -97,6 +100,10 @@ class TableView {
 
     virtual void setOptionPictures(OptionSwitch which, const std::string& button0,
                                    const std::string& button1) = 0;
+
+    // The hand helper's waits above the own hand and its marks on the hand's tiles; an empty
+    // picture shows neither.
+    virtual void drawHandHelper(const HelperPicture& picture) = 0;
 
     // Windows and chat views.
     virtual void showTableWindow() = 0;

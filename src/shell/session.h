@@ -96,6 +96,8 @@ struct Session {
     OneBased<std::string> backgroundList;
     int16_t backgroundIndex = 0;
     bool logSave = false;
+    // The table's hand helper switch, kept in the user settings ([Table] helper).
+    bool tableHelper = true;
 
     // Lobby.
     OneBased<int16_t> tableStatus;  // 1..500: 0 empty, 1-3 reservations, 4 game under way

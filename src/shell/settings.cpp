@@ -175,6 +175,7 @@ void readSettingsFiles(Session& session, const fs::path& programDir) {
     readNumber(user, "User", "VIP", me.vip);
     if (auto logSave = user.presentValue("User", "LogSave")) session.logSave = *logSave == "1";
     readNumber(user, "User", "defaultserver", me.defaultServer);
+    if (auto helper = present(user, "Table", "helper")) session.tableHelper = *helper != "0";
 }
 
 void loadProxySettings(Session& session, const fs::path& programDir) {

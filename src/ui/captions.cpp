@@ -20,6 +20,7 @@ const char* const kKeyHelpText =
     "       ロビーに戻る:F3\n"
     "各種設定：\n"
     "       鳴き　あり/なし: F2 \n"
+    "       補助　on/off 　: F10 \n"
     "       観戦　ok/no  　: F11 \n"
     "       BGM 　on/off 　: F12";
 

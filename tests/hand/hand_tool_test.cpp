@@ -101,9 +101,40 @@ TEST(HandTool, RefusedWinAndInvalidHands) {
         EXPECT_TRUE(a[i].contains("error")) << a[i].dump();
 }
 
+TEST(HandTool, DiscardsCountTheUnseenCopiesOfEachWait) {
+    const auto a = answers(
+        // 234m 67m 99m 234p 234s East; two 5m and an 8m in rivers.
+        R"({"mode":"discards","concealed":[2,3,4,6,7,9,9,12,13,14,22,23,24,31],)"
+        R"("visible":[5,5,8]})"
+        "\n"
+        // A pon of 5m and the fourth 5m in a river: the 34m wait still lists 5m, with none left.
+        R"({"mode":"discards","concealed":[3,4,12,13,14,22,23,24,37,37,45],)"
+        R"("melds":[{"kind":"pon","tiles":[5,5,5],"from":"left"}],"visible":[5,2,2,45]})"
+        "\n"
+        R"({"mode":"discards","concealed":[1,4,7,11,14,17,21,24,27,31,33,35,37,41]})"
+        "\n"
+        R"({"mode":"discards","concealed":[2,3,4,6,7,9,9,12,13,14,22,23,24]})"
+        "\n"
+        R"({"mode":"discards","concealed":[2,3,4,6,7,9,9,12,13,14,22,23,24,31],)"
+        R"("visible":[9,9,9]})"
+        "\n"
+        R"({"mode":"discards","concealed":[2,3,4,6,7,9,9,12,13,14,22,23,24,31],)"
+        R"("visible":[50]})");
+    ASSERT_EQ(a.size(), 6u);
+    EXPECT_EQ(a[0], json::parse(R"({"choices":[{"discard":31,"waits":[{"tile":5,"left":2},)"
+                                R"({"tile":8,"left":3}],"total":5}]})"));
+    // Only the lone Red leaves the hand waiting; two 2m are in rivers.
+    EXPECT_EQ(a[1], json::parse(R"({"choices":[{"discard":45,"waits":[{"tile":2,"left":2},)"
+                                R"({"tile":5,"left":0}],"total":2}]})"));
+    EXPECT_EQ(a[2], json::parse(R"({"choices":[]})"));
+    for (size_t i = 3; i < a.size(); ++i)
+        EXPECT_TRUE(a[i].contains("error")) << a[i].dump();
+}
+
 TEST(HandTool, HelpDocumentsEveryMode) {
     const std::string help = run("--help", "");
-    for (const char* word : {"judge", "waits", "score", "ronFrom", "scoreChange", "error"})
+    for (const char* word :
+         {"judge", "waits", "score", "ronFrom", "scoreChange", "error", "discards", "visible"})
         EXPECT_NE(help.find(word), std::string::npos) << word;
 }
 

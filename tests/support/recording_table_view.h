@@ -15,6 +15,7 @@ class RecordingTableView : public TableView {
   public:
     std::vector<std::string> calls;
     bool musicDone = false;
+    HelperPicture helper;  // the hand helper as last drawn
 
     bool called(const std::string& call) const {
         return std::find(calls.begin(), calls.end(), call) != calls.end();
@@ -124,6 +125,10 @@ class RecordingTableView : public TableView {
     void setOptionPictures(OptionSwitch which, const std::string& button0,
                            const std::string& button1) override {
         rec("setOptionPictures", static_cast<int>(which), button0, button1);
+    }
+    void drawHandHelper(const HelperPicture& picture) override {
+        helper = picture;
+        rec("drawHandHelper");
     }
 
     void showTableWindow() override { rec("showTableWindow"); }

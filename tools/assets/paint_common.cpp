@@ -93,14 +93,23 @@ int intArg(const Args& args, std::size_t i, const char* what) {
 QImage paintPicture(const ManifestEntry& entry) {
     using Painter = std::function<QImage(const Args&, int, int)>;
     static const std::map<std::string, Painter> painters{
-        {"tile", paintTile},           {"back", paintBack},
-        {"dark", paintDark},           {"button", paintButton},
-        {"label", paintLabel},         {"digit", paintDigit},
-        {"wind", paintWind},           {"pointwindow", paintPointWindow},
-        {"tableicon", paintTableIcon}, {"plate", paintPlate},
-        {"stick", paintStick},         {"cursor", paintCursor},
-        {"reachmark", paintReachMark}, {"character", paintCharacter},
-        {"felt", paintFelt},           {"title", paintTitle},
+        {"tile", paintTile},
+        {"back", paintBack},
+        {"dark", paintDark},
+        {"button", paintButton},
+        {"label", paintLabel},
+        {"digit", paintDigit},
+        {"wind", paintWind},
+        {"pointwindow", paintPointWindow},
+        {"tableicon", paintTableIcon},
+        {"plate", paintPlate},
+        {"stick", paintStick},
+        {"cursor", paintCursor},
+        {"tenpaimark", paintTenpaiMark},
+        {"reachmark", paintReachMark},
+        {"character", paintCharacter},
+        {"felt", paintFelt},
+        {"title", paintTitle},
     };
     const auto found = painters.find(entry.painter);
     if (found == painters.end()) badArgs("unknown painter: " + entry.painter);

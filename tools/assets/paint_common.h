@@ -50,6 +50,7 @@ QImage paintTableIcon(const Args& args, int width, int height);
 QImage paintPlate(const Args& args, int width, int height);
 QImage paintStick(const Args& args, int width, int height);
 QImage paintCursor(const Args& args, int width, int height);
+QImage paintTenpaiMark(const Args& args, int width, int height);
 QImage paintReachMark(const Args& args, int width, int height);
 QImage paintCharacter(const Args& args, int width, int height);
 QImage paintFelt(const Args& args, int width, int height);

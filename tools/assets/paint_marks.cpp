@@ -227,4 +227,17 @@ QImage paintCursor(const Args&, int width, int height) {
     return image;
 }
 
+QImage paintTenpaiMark(const Args&, int width, int height) {
+    // a small bright triangle pointing down at the tile below it
+    QImage image = canvas(width, height);
+    QPainter p(&image);
+    prepare(p);
+    const double w = width, h = height;
+    QPolygonF mark{{w * 0.12, h * 0.12}, {w * 0.88, h * 0.12}, {w * 0.5, h * 0.9}};
+    p.setBrush(QColor(120, 230, 90));
+    p.setPen(QPen(QColor(20, 70, 10), w * 0.07, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.drawPolygon(mark);
+    return image;
+}
+
 }  // namespace quillor::assets

@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "hand/decompose.h"
+#include "hand/discard_choices.h"
 #include "hand/scoring.h"
 #include "hand/win_spec.h"
 
@@ -145,6 +146,43 @@ json waits(const json& req) {
     return {{"waits", findWaits(sortPais(concealed))}};
 }
 
+// Tiles of the own melds and of `visible`, checked together with the concealed ones.
+TileCounts seenTiles(const PaiList& concealed, const std::vector<MeldSpec>& melds,
+                     const PaiList& visible) {
+    TileCounts seen{};
+    for (const MeldSpec& m : melds) {
+        if (const std::string e = checkMeldSpec(m); !e.empty()) throw BadRequest(e);
+        for (int t : m.tiles)
+            ++seen[t];
+    }
+    for (int t : visible)
+        ++seen[t];
+    TileCounts all = seen;
+    for (int t : concealed)
+        ++all[t];
+    for (int t = 1; t <= kPaiIndexMax; ++t)
+        if (all[t] > 4) throw BadRequest("more than four of tile " + std::to_string(t));
+    return seen;
+}
+
+json discards(const json& req) {
+    const PaiList concealed = tileField(req, "concealed", true);
+    const std::vector<MeldSpec> melds = meldsOf(req);
+    const size_t need = 14 - 3 * melds.size();
+    if (concealed.size() != need)
+        throw BadRequest("concealed needs " + std::to_string(need) + " tiles with " +
+                         std::to_string(melds.size()) + " melds");
+    const TileCounts seen = seenTiles(concealed, melds, tileField(req, "visible"));
+    json choices = json::array();
+    for (const DiscardChoice& c : discardChoices(concealed, seen)) {
+        json waits = json::array();
+        for (const WaitLeft& w : c.waits)
+            waits.push_back({{"tile", w.tile}, {"left", w.left}});
+        choices.push_back({{"discard", c.discard}, {"waits", waits}, {"total", c.total}});
+    }
+    return {{"choices", choices}};
+}
+
 std::string trimmedName(std::string_view text) {
     // Names are padded with ideographic spaces; the han text after them is given separately.
     const size_t pad = text.find("\u3000");
@@ -218,14 +256,15 @@ json answer(const std::string& line) {
     }
     if (!req.is_object()) throw BadRequest("a request must be a JSON object");
     const json mode = req.value("mode", json());
-    if (!mode.is_string()) throw BadRequest("missing mode (judge, waits or score)");
+    if (!mode.is_string()) throw BadRequest("missing mode (judge, waits, score or discards)");
     const std::string m = mode.get<std::string>();
     if (m == "judge") return judge(req);
     if (m == "waits") return waits(req);
     if (m == "score") return score(req);
+    if (m == "discards") return discards(req);
     throw BadRequest("unknown mode " +
                      json(m).dump(-1, ' ', false, json::error_handler_t::replace) +
-                     " (judge, waits or score)");
+                     " (judge, waits, score or discards)");
 }
 
 std::string dumpLine(const json& j) {
@@ -287,6 +326,17 @@ score: value the own win.
   name index, name and han (100 for a yakuman); label 49 yakuman, 51 mangan, 52 haneman,
   53 baiman, 54 sanbaiman, 255 none; ownYakuList as sent with a win (name indexes, 100 + dora,
   the label); scoreChange without honba; score the new scores.
+
+discards: which discards leave 14 - 3 x melds concealed tiles waiting, what each then waits
+on, and how many of each waiting tile are still unseen.
+  {"mode": "discards", "concealed": [2,3,4,6,7,9,9,12,13,14,22,23,24,31], "melds": [],
+   "visible": [5,5,8]}
+  -> {"choices": [{"discard": 31, "waits": [{"tile": 5, "left": 2}, {"tile": 8, "left": 3}],
+      "total": 5}]}
+  Fields: concealed, melds (as in score), visible (tiles seen elsewhere: every river, the
+  other players' melds, the dora indicators). One choice per distinct tile whose discard leaves
+  the hand waiting, in tile order; left = 4 minus the copies in concealed (the discarded one
+  lies in the river then), in the own melds and in visible, never below 0; total = the sum.
 )";
 }
 

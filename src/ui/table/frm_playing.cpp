@@ -154,6 +154,7 @@ QGraphicsItem* FrmPlaying::frame(const std::string& name) const {
     if (name == "picShowTable") return picShowTable_;
     if (name == "picGameMenu") return picGameMenu_;
     if (name == "txtHuInfo") return txtHuInfo_;
+    if (name == "picHelper") return picHelper_;
     if (name.rfind("lnUnder", 0) == 0) {
         const int k = std::atoi(name.c_str() + 7);
         return k >= 0 && k < 14 ? lnUnder_[k] : nullptr;
@@ -249,13 +250,14 @@ void FrmPlaying::buildPicture1() {
     addItem("imgNextGame", 0, nullptr, 55)->setPos(nextGameAt.x, nextGameAt.y);
 
     picGameMenu_ =
-        addBox(scene_, nullptr, QRectF(0, 0, 1320, 855), Qt::transparent, Qt::transparent, 20);
+        addBox(scene_, nullptr, QRectF(0, 0, 1320, 900), Qt::transparent, Qt::transparent, 20);
     picGameMenu_->setPos(gameMenuAt.x, gameMenuAt.y);
-    const char* const switches[] = {"imgMinStatus", "imgSeeStatus", "imgBeepStatus"};
-    for (int row = 0; row < 3; ++row) {
+    const char* const switches[] = {"imgMinStatus", "imgSeeStatus", "imgBeepStatus",
+                                    "imgHelpStatus"};
+    for (int row = 0; row < 4; ++row) {
         for (int i = 0; i < 2; ++i) {
             auto* button = addItem(switches[row], i, picGameMenu_, 0);
-            button->setPos(i * 660, row * 285);
+            button->setPos(i * 660, row * 225);
             button->show();
         }
     }
@@ -267,6 +269,11 @@ void FrmPlaying::buildPicture1() {
     else
         setOptionPictures(OptionSwitch::Music, dir + "bgm_on_on.gif", dir + "bgm_off_off.gif");
     setOptionPictures(OptionSwitch::TableView, dir + "t_off_on.gif", dir + "t_on_off.gif");
+    if (client_.session.tableHelper)
+        setOptionPictures(OptionSwitch::Helper, dir + "help_on_on.gif", dir + "help_off_off.gif");
+    else
+        setOptionPictures(OptionSwitch::Helper, dir + "help_off_on.gif", dir + "help_on_off.gif");
+    buildHandHelper();
 }
 
 void FrmPlaying::buildPanels() {
@@ -392,6 +399,9 @@ void FrmPlaying::wireInput() {
         item("imgTableStatus", i)->onClick = [this, i] {
             if (table_) table_->imgTableStatusClick(i);
         };
+        item("imgHelpStatus", i)->onClick = [this, i] {
+            if (table_) table_->imgHelpStatusClick(i);
+        };
     }
 }
 
@@ -470,6 +480,9 @@ bool tableKeyOf(int key, TableKey& out) {
             return true;
         case Qt::Key_F9:
             out = TableKey::F9;
+            return true;
+        case Qt::Key_F10:
+            out = TableKey::F10;
             return true;
         case Qt::Key_F11:
             out = TableKey::F11;

@@ -115,6 +115,7 @@ class FrmPlaying : public QWidget, public TableView, public GameWindowHost {
     void showTableSwitch() override;
     void setOptionPictures(OptionSwitch which, const std::string& button0,
                            const std::string& button1) override;
+    void drawHandHelper(const HelperPicture& picture) override;
     void showTableWindow() override;
     void hideTableWindow() override;
     void showLobby() override;
@@ -182,6 +183,7 @@ class FrmPlaying : public QWidget, public TableView, public GameWindowHost {
     void buildPanels();
     void buildResultWindows();
     void buildChat();
+    void buildHandHelper();
     TableItem* addItem(const std::string& name, int index, QGraphicsItem* parent = nullptr,
                        qreal z = 0);
     QGraphicsSimpleTextItem* addLabel(const std::string& name, int index, QGraphicsItem* parent,
@@ -220,6 +222,7 @@ class FrmPlaying : public QWidget, public TableView, public GameWindowHost {
     QGraphicsRectItem* picGameMenu_ = nullptr;
     QGraphicsTextItem* txtHuInfo_ = nullptr;
     QGraphicsRectItem* image1_ = nullptr;
+    QGraphicsRectItem* picHelper_ = nullptr;
 
     std::array<int32_t, 4> addedKansDrawn_{};
     std::array<int32_t, 4> closedKansDrawn_{};

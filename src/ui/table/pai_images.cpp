@@ -45,6 +45,7 @@ void loadPaiImages(PaiImages& images, const std::filesystem::path& programDir) {
     for (int k : {1, 2, 3, 4, 5, 6, 7, 10, 14})
         images.imgActions[k] = load(programDir, "image/action" + std::to_string(k) + ".gif");
     images.imgActions[12] = load(programDir, "image/action5S.gif");
+    images.imgActions[13] = load(programDir, "image/action5N.gif");
     for (int d = 0; d <= 9; ++d) {
         images.imgNumber[d] = load(programDir, "image/" + std::to_string(d) + ".gif");
         images.imgENumber[d] = load(programDir, "image/0" + std::to_string(d) + ".gif");
@@ -77,7 +78,7 @@ void loadTableImages(PaiImages& images, const Session& session) {
     }
     for (const char* end : {"end_ron", "end_zimo", "end_liu", "end_zha"})
         images.picture(game + end + ".gif");
-    for (const char* name : {"naki", "watch", "bgm", "t"})
+    for (const char* name : {"naki", "watch", "bgm", "t", "help"})
         for (const char* state : {"_on_", "_off_"})
             for (const char* suffix : std::string(name) == "naki"    ? std::array{"ari", "nashi"}
                                       : std::string(name) == "watch" ? std::array{"ok", "no"}
@@ -88,7 +89,8 @@ void loadTableImages(PaiImages& images, const Session& session) {
     for (const char* path :
          {"image/b_next.gif", "image/b_nextS.gif", "image/newImg/game/b_player.gif",
           "image/extra/cursor.gif", "image/extra/qijia.gif", "image/extra/stick_1000.gif",
-          "image/extra/stick_100.gif", "image/extra/reach_h.gif", "image/extra/reach_v.gif"})
+          "image/extra/stick_100.gif", "image/extra/reach_h.gif", "image/extra/reach_v.gif",
+          "image/extra/tenpai_mark.gif"})
         images.picture(path);
 
     const char* const winds[] = {"east", "south", "west", "north"};

@@ -423,6 +423,7 @@ void FrmPlaying::setOptionPictures(OptionSwitch which, const std::string& button
     const char* name = which == OptionSwitch::Calls      ? "imgMinStatus"
                        : which == OptionSwitch::Watchers ? "imgSeeStatus"
                        : which == OptionSwitch::Music    ? "imgBeepStatus"
+                       : which == OptionSwitch::Helper   ? "imgHelpStatus"
                                                          : "imgTableStatus";
     item(name, 0)->setPicture(images_.picture(button0));
     item(name, 1)->setPicture(images_.picture(button1));

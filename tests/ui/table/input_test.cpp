@@ -5,34 +5,13 @@
 
 #include "game/table.h"
 #include "protocol/build.h"
-#include "protocol/send.h"
-#include "support/recording_platform.h"
-#include "support/recording_table_view.h"
-#include "support/recording_transport.h"
 #include "table_fixture.h"
 
 namespace quillor::testing {
 namespace {
 
-class NoLobby : public ReservationLobby {
-  public:
-    int16_t intSelectlevel() const override { return 0; }
-    void enableTableList() override {}
-    void setBookFail(bool) override {}
-};
-
-class Input : public TableFixture {
+class Input : public SeatedTableFixture {
   protected:
-    void SetUp() override {
-        TableFixture::SetUp();
-        transport.currentState = Transport::State::Connected;
-        sender = std::make_unique<MessageSender>(client.session, client.game, transport, platform,
-                                                 lobby);
-        table = std::make_unique<GameTable>(client, *frm, platform, *sender, transport);
-        frm->setTable(table.get());
-        frm->show();
-    }
-
     void ownDraw(int16_t tile) {
         GameRecords& g = client.game;
         const int16_t hand[13] = {1, 2, 3, 11, 12, 13, 21, 22, 23, 31, 31, 41, 43};
@@ -43,19 +22,6 @@ class Input : public TableFixture {
         g.gameEvent.tile = tile;
         table->onDraw();
     }
-
-    QPoint onScreen(TableItem* item) const {
-        return frm->picture1()->mapFromScene(item->sceneBoundingRect().center());
-    }
-    void click(TableItem* item) {
-        QTest::mouseClick(frm->picture1()->viewport(), Qt::LeftButton, {}, onScreen(item));
-    }
-
-    RecordingTransport transport;
-    RecordingPlatform platform;
-    NoLobby lobby;
-    std::unique_ptr<MessageSender> sender;
-    std::unique_ptr<GameTable> table;
 };
 
 TEST_F(Input, ClickingAHandTileDiscardsItAndMovesTheCursor) {

@@ -3,10 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QGraphicsView>
+#include <QTest>
 #include <cstdlib>
 #include <memory>
 
+#include "game/table.h"
+#include "protocol/send.h"
 #include "shell/client.h"
+#include "support/recording_platform.h"
+#include "support/recording_transport.h"
 #include "ui/table/frm_playing.h"
 #include "ui/table/table_item.h"
 
@@ -59,6 +65,40 @@ class TableFixture : public ::testing::Test {
 
     Client client;
     std::unique_ptr<FrmPlaying> frm;
+};
+
+class NoLobby : public ReservationLobby {
+  public:
+    int16_t intSelectlevel() const override { return 0; }
+    void enableTableList() override {}
+    void setBookFail(bool) override {}
+};
+
+// The window shown, with the game table behind it taking its clicks, keys and hovers.
+class SeatedTableFixture : public TableFixture {
+  protected:
+    void SetUp() override {
+        TableFixture::SetUp();
+        transport.currentState = Transport::State::Connected;
+        sender = std::make_unique<MessageSender>(client.session, client.game, transport, platform,
+                                                 lobby);
+        table = std::make_unique<GameTable>(client, *frm, platform, *sender, transport);
+        frm->setTable(table.get());
+        frm->show();
+    }
+
+    QPoint onScreen(TableItem* item) const {
+        return frm->picture1()->mapFromScene(item->sceneBoundingRect().center());
+    }
+    void click(TableItem* item) {
+        QTest::mouseClick(frm->picture1()->viewport(), Qt::LeftButton, {}, onScreen(item));
+    }
+
+    RecordingTransport transport;
+    RecordingPlatform platform;
+    NoLobby lobby;
+    std::unique_ptr<MessageSender> sender;
+    std::unique_ptr<GameTable> table;
 };
 
 }  // namespace quillor::testing
