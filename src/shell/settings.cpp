@@ -33,20 +33,26 @@ IniFile loadQuietly(const fs::path& file) {
     return ini;
 }
 
+// A missing or empty key leaves the value as it was.
+std::optional<std::string> present(const IniFile& ini, std::string_view section,
+                                   std::string_view key) {
+    return ini.presentValue(section, key);
+}
+
 void readText(const IniFile& ini, std::string_view section, std::string_view key,
               std::string& value) {
-    if (auto read = ini.presentValue(section, key)) value = std::move(*read);
+    if (auto read = present(ini, section, key)) value = std::move(*read);
 }
 
 void readReversed(const IniFile& ini, std::string_view section, std::string_view key,
                   std::string& value) {
-    if (auto read = ini.presentValue(section, key)) value = reverseText(*read);
+    if (auto read = present(ini, section, key)) value = reverseText(*read);
 }
 
 // A value that is not a number in range is treated like a missing one.
 template <typename Int>
 void readNumber(const IniFile& ini, std::string_view section, std::string_view key, Int& value) {
-    if (auto read = ini.presentValue(section, key)) {
+    if (auto read = present(ini, section, key)) {
         if (auto number = parseNumber<Int>(*read)) value = *number;
     }
 }
@@ -67,7 +73,7 @@ void readLevels(ServerEntry& server, const fs::path& levelFile) {
 void readServerList(Session& session, const IniFile& list, const fs::path& programDir) {
     // A list without a usable count is an empty list; the login window then says that no server
     // is configured.
-    std::optional<std::string> countText = list.presentValue("IPLIST", "ListVersion");
+    std::optional<std::string> countText = present(list, "IPLIST", "ListVersion");
     std::optional<int16_t> count = countText ? parseNumber<int16_t>(*countText) : std::nullopt;
     if (count && *count >= 0) {
         session.serverCount = *count;
@@ -147,7 +153,7 @@ void readSettingsFiles(Session& session, const fs::path& programDir) {
     readText(list, "Reg", "charconf", session.charConf);
     readText(list, "Reg", "storePath", session.storePath);
     readText(list, "Reg", "selectColor", session.selectedBackground);
-    if (auto allColor = list.presentValue("Reg", "allColor")) {
+    if (auto allColor = present(list, "Reg", "allColor")) {
         std::vector<std::string> names = splitList(*allColor);
         // The first entry is the built-in background.
         session.backgroundList.resize(names.empty() ? 0 : names.size() - 1);
@@ -173,7 +179,7 @@ void readSettingsFiles(Session& session, const fs::path& programDir) {
     readReversed(user, "User", "UserName", me.nickname);
     readReversed(user, "User", "UserEMail", me.email);
     readNumber(user, "User", "VIP", me.vip);
-    if (auto logSave = user.presentValue("User", "LogSave")) session.logSave = *logSave == "1";
+    if (auto logSave = present(user, "User", "LogSave")) session.logSave = *logSave == "1";
     readNumber(user, "User", "defaultserver", me.defaultServer);
     if (auto helper = present(user, "Table", "helper")) session.tableHelper = *helper != "0";
 }
