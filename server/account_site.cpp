@@ -7,6 +7,7 @@
 #include <sstream>
 #include <vector>
 
+#include "delay.h"
 #include "replies.h"
 #include "text.h"
 
@@ -147,6 +148,41 @@ const char* const kRulesHtml =
     "<li>流局時はノーテン罰符3,000点。四槓散了・四家立直・四風連打は途中流局。</li>"
     "<li>鳴きの優先順位はロン、ポン・カン、チーの順。ダブロンはなく頭ハネです。</li></ul>";
 
+const char* const kRegisterTitle = "新規登録";
+const char* const kReissueTitle = "パスワード再発行";
+const char* const kModifyTitle = "登録情報の変更";
+
+std::string reissuedText(const std::string& fresh) {
+    return "<p>新しいパスワードは <strong><code>" + htmlEscape(fresh) +
+           "</code></strong> です。"
+           "この画面を閉じると二度と表示されません。"
+           "ログイン後、登録情報の変更から好きなパスワードに変えてください。</p>";
+}
+
+HttpAnswer wrongPassword(const std::map<std::string, std::string>& form) {
+    return htmlAnswer(403, kModifyTitle,
+                      errorList({"ログインIDまたはパスワードが違います。"}) + modifyForm(form));
+}
+
+HttpAnswer nicknameTaken(const std::map<std::string, std::string>& form) {
+    return htmlAnswer(400, kModifyTitle,
+                      errorList({"このニックネームは既に使われています。"}) + modifyForm(form));
+}
+
+// The database could not do what the page asked.
+HttpAnswer unavailable(const std::string& title) {
+    return htmlAnswer(500, title,
+                      "<p class=\"error\">ただいま処理できません。"
+                      "しばらくしてからもう一度お試しください。</p>");
+}
+
+// Too many password checks wait already.
+HttpAnswer crowded(const std::string& title) {
+    return htmlAnswer(503, title,
+                      "<p class=\"error\">ただいま混み合っています。"
+                      "しばらくしてからもう一度お試しください。</p>");
+}
+
 }  // namespace
 
 std::optional<fs::path> imageDataPath(const fs::path& root, const std::string& relative) {
@@ -161,7 +197,8 @@ std::optional<fs::path> imageDataPath(const fs::path& root, const std::string& r
     fs::path base = fs::canonical(root, ec);
     if (ec) return std::nullopt;
     fs::path wanted;
-    if (relative == "bg.conf" || relative == "head.csv") {
+    if (relative == "bg.conf" || relative == "head.csv" || relative == "banner.gif" ||
+        relative == "banner_s.gif") {
         wanted = base / relative;
     } else {
         auto slash = relative.find('/');
@@ -204,8 +241,7 @@ void AccountSite::handle(const HttpQuery& query, std::function<void(HttpAnswer)>
         relative->erase(0, relative->find_first_not_of('/'));
         return done(imageFile(*relative));
     }
-    auto form =
-        query.method == "POST" ? parseForm(query.body) : std::map<std::string, std::string>{};
+    auto form = query.method == "POST" ? parseForm(query.body) : Form{};
     if (path == "/" || path == "/index.html") {
         return done(htmlAnswer(200, "Quillor",
                                "<ul><li><a href=\"/register\">新規登録</a></li>"
@@ -215,22 +251,21 @@ void AccountSite::handle(const HttpQuery& query, std::function<void(HttpAnswer)>
     }
     if (path == "/rules") return done(htmlAnswer(200, "ルール", kRulesHtml));
     if (path == "/register") {
-        if (query.method == "POST") return registration(form, std::move(done));
-        return done(htmlAnswer(200, "新規登録", registerForm(form)));
+        if (query.method == "POST") return registration(query.asker, form, std::move(done));
+        return done(htmlAnswer(200, kRegisterTitle, registerForm(form)));
     }
     if (path == "/password") {
-        if (query.method == "POST") return reissue(form, std::move(done));
-        return done(htmlAnswer(200, "パスワード再発行", reissueForm(form)));
+        if (query.method == "POST") return reissue(query.asker, form, std::move(done));
+        return done(htmlAnswer(200, kReissueTitle, reissueForm(form)));
     }
     if (path == "/modify") {
-        if (query.method == "POST") return modify(form, std::move(done));
-        return done(htmlAnswer(200, "登録情報の変更", modifyForm(form)));
+        if (query.method == "POST") return modify(query.asker, form, std::move(done));
+        return done(htmlAnswer(200, kModifyTitle, modifyForm(form)));
     }
     done(htmlAnswer(404, "ページがありません", "<p>お探しのページは見つかりませんでした。</p>"));
 }
 
-void AccountSite::registration(const std::map<std::string, std::string>& form,
-                               std::function<void(HttpAnswer)> done) {
+void AccountSite::registration(const HashAsker& asker, const Form& form, Done done) {
     std::vector<std::string> errors;
     std::string loginId = field(form, "login_id"), password = field(form, "password"),
                 nickname = field(form, "nickname"), email = field(form, "email");
@@ -240,107 +275,173 @@ void AccountSite::registration(const std::map<std::string, std::string>& form,
         errors.push_back("確認用のパスワードが一致しません。");
     checkText(errors, "ニックネーム", nickname, 16, 1, true);
     checkEmail(errors, email);
-    if (errors.empty() && store_.findByLogin(loginId))
-        errors.push_back("このログインIDは既に使われています。");
-    if (errors.empty() && store_.findByNickname(nickname))
-        errors.push_back("このニックネームは既に使われています。");
     if (!errors.empty())
-        return done(htmlAnswer(400, "新規登録", errorList(errors) + registerForm(form)));
-    hasher_.hash(
-        password, [this, loginId, nickname, email, form, done](std::optional<std::string> hash) {
-            Account account;
-            account.loginId = loginId;
-            account.nickname = nickname;
-            account.email = email;
-            CreateResult result = CreateResult::loginTaken;
-            if (hash) {
-                account.passwordHash = *hash;
-                result = store_.createAccount(account);
-            }
-            if (result != CreateResult::created) {
-                std::string why = result == CreateResult::nicknameTaken
-                                      ? "このニックネームは既に使われています。"
-                                      : "このログインIDは既に使われています。";
-                return done(htmlAnswer(400, "新規登録", errorList({why}) + registerForm(form)));
-            }
-            log_.info("account ", account.userId, " registered");
-            done(htmlAnswer(200, "登録完了",
-                            "<p>" + htmlEscape(nickname) +
-                                " さんのアカウントを登録しました。"
-                                "ゲームのログイン画面からログインしてください。</p>"));
+        return done(htmlAnswer(400, kRegisterTitle, errorList(errors) + registerForm(form)));
+    auto refused = [form](CreateResult why) {
+        return htmlAnswer(400, kRegisterTitle,
+                          errorList({why == CreateResult::nicknameTaken
+                                         ? "このニックネームは既に使われています。"
+                                         : "このログインIDは既に使われています。"}) +
+                              registerForm(form));
+    };
+    Account account;
+    account.loginId = loginId;
+    account.nickname = nickname;
+    account.email = email;
+    // Taken names are told before the password is hashed; the insert checks them again.
+    parts_.store.run<CreateResult>(
+        {"check a registration"},
+        [account](Store& store) {
+            return store.findByLogin(account.loginId)       ? CreateResult::loginTaken
+                   : store.findByNickname(account.nickname) ? CreateResult::nicknameTaken
+                                                            : CreateResult::created;
+        },
+        [this, asker, password, account, refused, done](std::optional<CreateResult> free) {
+            if (!free) return done(unavailable(kRegisterTitle));
+            if (*free != CreateResult::created) return done(refused(*free));
+            bool queued = parts_.hasher.hash(
+                asker, password,
+                [this, account, refused, done](std::optional<std::string> hash) mutable {
+                    if (!hash) return done(unavailable(kRegisterTitle));
+                    account.passwordHash = *hash;
+                    parts_.store.run<std::pair<CreateResult, int32_t>>(
+                        {"create an account"},
+                        [account](Store& store) mutable {
+                            CreateResult result = store.createAccount(account);
+                            return std::make_pair(result, account.userId);
+                        },
+                        [this, nickname = account.nickname, refused,
+                         done](std::optional<std::pair<CreateResult, int32_t>> created) {
+                            if (!created) return done(unavailable(kRegisterTitle));
+                            // A name may have been taken since the check.
+                            if (created->first != CreateResult::created)
+                                return done(refused(created->first));
+                            parts_.log.info("account ", created->second, " registered");
+                            done(htmlAnswer(
+                                200, "登録完了",
+                                "<p>" + htmlEscape(nickname) +
+                                    " さんのアカウントを登録しました。"
+                                    "ゲームのログイン画面からログインしてください。</p>"));
+                        });
+                });
+            if (!queued) done(crowded(kRegisterTitle));
         });
 }
 
-void AccountSite::reissue(const std::map<std::string, std::string>& form,
-                          std::function<void(HttpAnswer)> done) {
+void AccountSite::reissue(const HashAsker& asker, const Form& form, Done done) {
     std::string loginId = field(form, "login_id"), email = field(form, "email");
-    auto account = loginId.empty() ? std::nullopt : store_.findByLogin(loginId);
-    if (!account || account->email.empty() || email.empty() ||
-        lower(account->email) != lower(email)) {
-        return done(
-            htmlAnswer(400, "パスワード再発行",
-                       errorList({"ログインIDとメールアドレスが一致するアカウントがありません。"}) +
-                           reissueForm(form)));
-    }
-    std::string fresh = randomPassword();
-    int32_t userId = account->userId;
-    hasher_.hash(fresh, [this, userId, fresh, done](std::optional<std::string> hash) {
-        if (!hash || !store_.updatePasswordHash(userId, *hash))
-            return done(htmlAnswer(500, "パスワード再発行",
-                                   "<p class=\"error\">再発行できませんでした。</p>"));
-        log_.info("password of account ", userId, " reissued");
-        done(
-            htmlAnswer(200, "パスワード再発行",
-                       "<p>新しいパスワードは <strong><code>" + htmlEscape(fresh) +
-                           "</code></strong> です。この画面を閉じると二度と表示されません。"
-                           "ログイン後、登録情報の変更から好きなパスワードに変えてください。</p>"));
-    });
+    auto noMatch =
+        htmlAnswer(400, kReissueTitle,
+                   errorList({"ログインIDとメールアドレスが一致するアカウントがありません。"}) +
+                       reissueForm(form));
+    if (loginId.empty() || email.empty()) return done(noMatch);
+    parts_.store.run<std::optional<Account>>(
+        {"look up a login id"}, [loginId](Store& store) { return store.findByLogin(loginId); },
+        [this, asker, email, noMatch, done](std::optional<std::optional<Account>> found) {
+            if (!found) return done(unavailable(kReissueTitle));
+            const auto& account = *found;
+            if (!account || account->email.empty() || lower(account->email) != lower(email))
+                return done(noMatch);
+            std::string fresh = randomPassword();
+            int32_t userId = account->userId;
+            bool queued = parts_.hasher.hash(
+                asker, fresh, [this, userId, fresh, done](std::optional<std::string> hash) {
+                    if (!hash) return done(unavailable(kReissueTitle));
+                    parts_.store.run<bool>(
+                        {"reissue a password"},
+                        [userId, hash = *hash](Store& store) {
+                            return store.updatePasswordHash(userId, hash);
+                        },
+                        [this, userId, fresh, done](std::optional<bool> updated) {
+                            if (!updated || !*updated) return done(unavailable(kReissueTitle));
+                            parts_.log.info("password of account ", userId, " reissued");
+                            done(htmlAnswer(200, kReissueTitle, reissuedText(fresh)));
+                        });
+                });
+            if (!queued) done(crowded(kReissueTitle));
+        });
 }
 
-void AccountSite::modify(const std::map<std::string, std::string>& form,
-                         std::function<void(HttpAnswer)> done) {
+void AccountSite::modify(const HashAsker& asker, const Form& form, Done done) {
     std::vector<std::string> errors;
     std::string loginId = field(form, "login_id"), password = field(form, "password"),
-                nickname = field(form, "nickname"), email = field(form, "email"),
-                fresh = field(form, "new_password");
+                nickname = field(form, "nickname"), fresh = field(form, "new_password");
     checkText(errors, "ニックネーム", nickname, 16, 1, false);
-    checkEmail(errors, email);
+    checkEmail(errors, field(form, "email"));
     checkText(errors, "新しいパスワード", fresh, 16, 4, false);
     if (fresh != field(form, "new_password2"))
         errors.push_back("確認用のパスワードが一致しません。");
-    auto account = loginId.empty() ? std::nullopt : store_.findByLogin(loginId);
-    if (!nickname.empty() && account && nickname != account->nickname &&
-        store_.findByNickname(nickname))
-        errors.push_back("このニックネームは既に使われています。");
     if (!errors.empty())
-        return done(htmlAnswer(400, "登録情報の変更", errorList(errors) + modifyForm(form)));
-    std::string hash = account ? account->passwordHash : std::string();
-    hasher_.verify(hash, password, [this, loginId, nickname, email, fresh, form, done](bool ok) {
-        auto account = ok ? store_.findByLogin(loginId) : std::nullopt;
-        if (!account)
-            return done(htmlAnswer(
-                403, "登録情報の変更",
-                errorList({"ログインIDまたはパスワードが違います。"}) + modifyForm(form)));
-        std::string newNick = nickname.empty() ? account->nickname : nickname;
-        std::string newMail = email.empty() ? account->email : email;
-        if (!store_.updateProfile(account->userId, newNick, newMail))
-            return done(htmlAnswer(
-                400, "登録情報の変更",
-                errorList({"このニックネームは既に使われています。"}) + modifyForm(form)));
-        int32_t userId = account->userId;
-        auto finished = [this, userId, done] {
-            log_.info("account ", userId, " changed");
-            done(htmlAnswer(200, "登録情報の変更",
-                            "<p>登録情報を変更しました。次回のログインから有効です。</p>"));
-        };
-        if (fresh.empty()) return finished();
-        hasher_.hash(fresh, [this, userId, finished, done](std::optional<std::string> hash) {
-            if (!hash || !store_.updatePasswordHash(userId, *hash))
-                return done(htmlAnswer(500, "登録情報の変更",
-                                       "<p class=\"error\">変更できませんでした。</p>"));
-            finished();
+        return done(htmlAnswer(400, kModifyTitle, errorList(errors) + modifyForm(form)));
+    struct Found {
+        std::optional<Account> account;
+        bool nicknameTaken = false;
+    };
+    parts_.store.run<Found>(
+        {"look up a login id"},
+        [loginId, nickname](Store& store) {
+            Found found;
+            if (!loginId.empty()) found.account = store.findByLogin(loginId);
+            found.nicknameTaken = !nickname.empty() && found.account &&
+                                  nickname != found.account->nickname &&
+                                  store.findByNickname(nickname);
+            return found;
+        },
+        [this, asker, loginId, password, form, done](std::optional<Found> found) {
+            if (!found) return done(unavailable(kModifyTitle));
+            if (found->nicknameTaken) return done(nicknameTaken(form));
+            std::string hash = found->account ? found->account->passwordHash : std::string();
+            auto wait = parts_.throttle.begin(loginId, asker.source, LoginThrottle::Clock::now());
+            runAfter(parts_.home, wait, [this, asker, loginId, password, hash, form, done] {
+                if (asker.stillWaiting && !asker.stillWaiting()) return;
+                bool queued = parts_.hasher.verify(
+                    asker, hash, password, [this, asker, loginId, form, done](bool ok) {
+                        if (!ok) return done(wrongPassword(form));
+                        parts_.throttle.succeeded(loginId, asker.source);
+                        change(asker, form, done);
+                    });
+                if (!queued) done(crowded(kModifyTitle));
+            });
         });
+}
+
+// After the password has been checked: a new password is hashed first, then the account changed.
+void AccountSite::change(const HashAsker& asker, const Form& form, Done done) {
+    enum class Outcome { changed, gone, nicknameTaken };
+    struct Changed {
+        Outcome outcome;
+        int32_t userId;
+    };
+    auto apply = [this, form, done](std::optional<std::string> newHash) {
+        parts_.store.run<Changed>(
+            {"change an account"},
+            [form, newHash](Store& store) {
+                auto account = store.findByLogin(field(form, "login_id"));
+                if (!account) return Changed{Outcome::gone, 0};
+                std::string nickname = field(form, "nickname"), email = field(form, "email");
+                if (!store.updateProfile(account->userId,
+                                         nickname.empty() ? account->nickname : nickname,
+                                         email.empty() ? account->email : email))
+                    return Changed{Outcome::nicknameTaken, account->userId};
+                if (newHash) store.updatePasswordHash(account->userId, *newHash);
+                return Changed{Outcome::changed, account->userId};
+            },
+            [this, form, done](std::optional<Changed> changed) {
+                if (!changed) return done(unavailable(kModifyTitle));
+                if (changed->outcome == Outcome::gone) return done(wrongPassword(form));
+                if (changed->outcome == Outcome::nicknameTaken) return done(nicknameTaken(form));
+                parts_.log.info("account ", changed->userId, " changed");
+                done(htmlAnswer(200, kModifyTitle,
+                                "<p>登録情報を変更しました。次回のログインから有効です。</p>"));
+            });
+    };
+    std::string fresh = field(form, "new_password");
+    if (fresh.empty()) return apply(std::nullopt);
+    bool queued = parts_.hasher.hash(asker, fresh, [apply, done](std::optional<std::string> hash) {
+        if (!hash) return done(unavailable(kModifyTitle));
+        apply(hash);
     });
+    if (!queued) done(crowded(kModifyTitle));
 }
 
 }  // namespace quillor::server

@@ -7,10 +7,8 @@
 #include <optional>
 #include <string>
 
+#include "account_parts.h"
 #include "config.h"
-#include "log.h"
-#include "password.h"
-#include "store.h"
 
 namespace quillor::server {
 
@@ -19,6 +17,7 @@ struct HttpQuery {
     std::string target;  // origin form ("/data/bg.conf") or absolute form
     std::string body;
     std::string selfHost;  // the address the client reached us on
+    HashAsker asker;       // the client's address, and whether it still waits for the answer
 };
 
 struct HttpAnswer {
@@ -27,21 +26,17 @@ struct HttpAnswer {
     std::string body;
 };
 
-// Where a request for the image data may be read from: only the two lists and single file names
-// under bg/ and head/, inside `root`. nullopt for anything else.
+// Where a request for the image data may be read from: only the two lists, the two banners and
+// single file names under bg/ and head/, inside `root`. nullopt for anything else.
 std::optional<std::filesystem::path> imageDataPath(const std::filesystem::path& root,
                                                    const std::string& relative);
 
 // Account service: the version query, the image data and the account pages.
 class AccountSite {
   public:
-    AccountSite(const ServerConfig& config, Store& store, PasswordHasher& hasher,
-                std::filesystem::path imageRoot, Logger& log)
-        : config_(config),
-          store_(store),
-          hasher_(hasher),
-          imageRoot_(std::move(imageRoot)),
-          log_(log) {}
+    AccountSite(const ServerConfig& config, const AccountParts& parts,
+                std::filesystem::path imageRoot)
+        : config_(config), parts_(parts), imageRoot_(std::move(imageRoot)) {}
 
     void setGamePort(uint16_t port) { gamePort_ = port; }
 
@@ -50,18 +45,17 @@ class AccountSite {
 
   private:
     HttpAnswer imageFile(const std::string& relative) const;
-    void registration(const std::map<std::string, std::string>& form,
-                      std::function<void(HttpAnswer)> done);
-    void reissue(const std::map<std::string, std::string>& form,
-                 std::function<void(HttpAnswer)> done);
-    void modify(const std::map<std::string, std::string>& form,
-                std::function<void(HttpAnswer)> done);
+    using Form = std::map<std::string, std::string>;
+    using Done = std::function<void(HttpAnswer)>;
+
+    void registration(const HashAsker& asker, const Form& form, Done done);
+    void reissue(const HashAsker& asker, const Form& form, Done done);
+    void modify(const HashAsker& asker, const Form& form, Done done);
+    void change(const HashAsker& asker, const Form& form, Done done);
 
     const ServerConfig& config_;
-    Store& store_;
-    PasswordHasher& hasher_;
+    AccountParts parts_;
     std::filesystem::path imageRoot_;
-    Logger& log_;
     uint16_t gamePort_ = 0;
 };
 

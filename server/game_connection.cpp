@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "game_server.h"
+#include "peer.h"
 #include "protocol/dispatch.h"
 
 namespace quillor::server {
@@ -45,13 +46,36 @@ GameConnection::GameConnection(asio::ip::tcp::socket socket, GameServer& server)
 void GameConnection::start() {
     boost::system::error_code ignored;
     socket_.set_option(asio::ip::tcp::no_delay(true), ignored);
+    source_ = socket_.remote_endpoint(ignored).address().to_string();
+    armLoginDeadline();
+    read();
+}
+
+void GameConnection::armLoginDeadline() {
     deadline_.expires_after(kLoginLimit);
     deadline_.async_wait([self = shared_from_this()](boost::system::error_code ec) {
         if (ec || self->userId_ != 0 || !self->open_) return;
+        // The answer may be held back on purpose: a throttled guess, a busy database.
+        if (self->loginPending_) return self->armLoginDeadline();
         self->server_.log().debug("connection closed: no login in time");
         self->abort();
     });
-    read();
+}
+
+void GameConnection::armHttpDeadline() {
+    deadline_.expires_after(kHttpLimit);
+    deadline_.async_wait([self = shared_from_this()](boost::system::error_code ec) {
+        if (ec || !self->open_ || self->closing_) return;
+        if (self->loginPending_) return self->armHttpDeadline();
+        self->abort();
+    });
+}
+
+HashAsker GameConnection::asker() {
+    return {source_, [weak = weak_from_this()] {
+                auto self = weak.lock();
+                return self && self->open_ && !self->closing_ && !peerGone(self->socket_);
+            }};
 }
 
 void GameConnection::read() {
@@ -89,10 +113,7 @@ void GameConnection::onData(std::size_t bytes) {
             http_->header_limit(8 * 1024);
             http_->body_limit(kMaxFramePayload + kFrameHeaderSize);
             http_->eager(true);
-            deadline_.expires_after(kHttpLimit);
-            deadline_.async_wait([self = shared_from_this()](boost::system::error_code ec) {
-                if (!ec && self->open_ && !self->closing_) self->abort();
-            });
+            armHttpDeadline();
         }
     }
     if (mode_ == Mode::frames)
@@ -138,7 +159,7 @@ void GameConnection::processFrame(uint8_t type, std::vector<uint8_t> payload) {
         if (userId_ == 0) {
             if (type != kLoginRequest || loginPending_) return;
             loginPending_ = true;
-            server_.loginService().login(shared_from_this(), reader,
+            server_.loginService().login(shared_from_this(), asker(), reader,
                                          [self = shared_from_this()](int32_t userId) {
                                              self->loginPending_ = false;
                                              self->userId_ = userId;
@@ -200,8 +221,10 @@ void GameConnection::answerTunnelFrame(uint8_t type, std::vector<uint8_t> payloa
     try {
         if (type == kLoginRequest) {
             auto session = std::make_shared<TunnelSession>(peer, now);
-            server_.loginService().login(session, reader,
+            loginPending_ = true;
+            server_.loginService().login(session, asker(), reader,
                                          [self = shared_from_this(), session](int32_t userId) {
+                                             self->loginPending_ = false;
                                              if (userId != 0) {
                                                  session->userId = userId;
                                                  self->server_.addTunnel(userId, session);
@@ -242,6 +265,7 @@ void GameConnection::answerTunnelFrame(uint8_t type, std::vector<uint8_t> payloa
         }
         writeHttp(200, session->takeWaiting());
     } catch (const quillor::DecodeFault&) {
+        loginPending_ = false;
         server_.log().debug("tunnelled frame of type ", int{type}, " too short; ignored");
         writeHttp(200, {});
     } catch (const std::exception& e) {

@@ -11,6 +11,7 @@
 
 #include "flood_gate.h"
 #include "lobby.h"
+#include "password.h"
 
 namespace quillor::server {
 
@@ -54,6 +55,10 @@ class GameConnection : public ClientLink, public std::enable_shared_from_this<Ga
     void abort();
 
   private:
+    void armLoginDeadline();
+    void armHttpDeadline();
+    // This connection as the asker of a password job.
+    HashAsker asker();
     void read();
     void onData(std::size_t bytes);
     void processFrames();
@@ -68,6 +73,7 @@ class GameConnection : public ClientLink, public std::enable_shared_from_this<Ga
     enum class Mode { unknown, frames, http };
 
     boost::asio::ip::tcp::socket socket_;
+    std::string source_;  // the peer's address
     GameServer& server_;
     boost::asio::steady_timer deadline_;
     std::array<uint8_t, 16384> chunk_{};

@@ -6,6 +6,8 @@
 #include <boost/beast/core/flat_buffer.hpp>
 #include <boost/beast/http.hpp>
 
+#include "peer.h"
+
 namespace quillor::server {
 
 namespace asio = boost::asio;
@@ -17,6 +19,8 @@ namespace {
 constexpr std::size_t kHeaderLimit = 8 * 1024;
 constexpr std::size_t kBodyLimit = 16 * 1024;
 constexpr auto kRequestLimit = std::chrono::seconds(15);
+// Making the answer may wait for a busy database or a throttled password check.
+constexpr auto kAnswerLimit = std::chrono::seconds(90);
 
 class HttpConnection : public std::enable_shared_from_this<HttpConnection> {
   public:
@@ -24,10 +28,7 @@ class HttpConnection : public std::enable_shared_from_this<HttpConnection> {
         : socket_(std::move(socket)), service_(service), deadline_(socket_.get_executor()) {}
 
     void start() {
-        deadline_.expires_after(kRequestLimit);
-        deadline_.async_wait([self = shared_from_this()](boost::system::error_code ec) {
-            if (!ec) self->shutdown();
-        });
+        armDeadline(kRequestLimit);
         asio::async_read_until(socket_, asio::dynamic_buffer(head_, kHeaderLimit), "\r\n\r\n",
                                [self = shared_from_this()](boost::system::error_code ec,
                                                            std::size_t) { self->onHead(ec); });
@@ -42,6 +43,13 @@ class HttpConnection : public std::enable_shared_from_this<HttpConnection> {
     }
 
   private:
+    void armDeadline(std::chrono::seconds limit) {
+        deadline_.expires_after(limit);
+        deadline_.async_wait([self = shared_from_this()](boost::system::error_code ec) {
+            if (!ec) self->shutdown();
+        });
+    }
+
     void onHead(boost::system::error_code ec) {
         if (ec) {
             if (ec == asio::error::not_found)
@@ -82,6 +90,13 @@ class HttpConnection : public std::enable_shared_from_this<HttpConnection> {
             : address.is_v6() && address.to_v6().is_v4_mapped()
                 ? asio::ip::make_address_v4(asio::ip::v4_mapped, address.to_v6()).to_string()
                 : "127.0.0.1";
+        query.asker.source = socket_.remote_endpoint(local).address().to_string();
+        // Work for a client that has gone while its answer was being made can be dropped.
+        query.asker.stillWaiting = [weak = weak_from_this()] {
+            auto self = weak.lock();
+            return self && !peerGone(self->socket_);
+        };
+        armDeadline(kAnswerLimit);
         service_.site().handle(query, [self = shared_from_this()](HttpAnswer result) {
             self->answer(std::move(result));
         });

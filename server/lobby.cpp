@@ -40,7 +40,7 @@ std::string displayName(const OnlineUser& user) {
 
 }  // namespace
 
-Lobby::Lobby(const ServerConfig& config, Store& store, Logger& log)
+Lobby::Lobby(const ServerConfig& config, StoreRunner& store, Logger& log)
     : config_(config), store_(store), log_(log), tables_(kTables) {
     for (int i = 0; i < kTables; ++i)
         tables_[static_cast<std::size_t>(i)].number = static_cast<int16_t>(i + 1);
@@ -188,11 +188,16 @@ void Lobby::handle(int32_t userId, uint8_t type, quillor::MessageReader& in,
         case kStopWatchRequest:
             onStopWatch(u, in);
             return;
-        case kRecordRequest: {
-            auto record = store_.loadRecord(userId);
-            u.link->send(recordReplyFrame(userId, recordReplyText(u.account.points, record)));
+        case kRecordRequest:
+            store_.run<PlayRecord>(
+                {"read a play record"}, [userId](Store& store) { return store.loadRecord(userId); },
+                [this, userId](std::optional<PlayRecord> record) {
+                    OnlineUser* asker = user(userId);
+                    if (!record || !asker) return;
+                    asker->link->send(
+                        recordReplyFrame(userId, recordReplyText(asker->account.points, *record)));
+                });
             return;
-        }
         default:
             if (isGameRequest(type) && engine_) engine_->onGameRequest(u, type, in);
             return;

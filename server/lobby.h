@@ -14,7 +14,7 @@
 #include "log.h"
 #include "protocol/codec.h"
 #include "replies.h"
-#include "store.h"
+#include "store_runner.h"
 
 namespace quillor::server {
 
@@ -79,7 +79,7 @@ class TableEngine {
 // Users, tables 1-500 and chat; everything on the one game thread.
 class Lobby {
   public:
-    Lobby(const ServerConfig& config, Store& store, Logger& log);
+    Lobby(const ServerConfig& config, StoreRunner& store, Logger& log);
 
     void attachEngine(TableEngine* engine) { engine_ = engine; }
     const ServerConfig& config() const { return config_; }
@@ -134,7 +134,7 @@ class Lobby {
     const LevelConfig* levelOf(int16_t table) const;
 
     const ServerConfig& config_;
-    Store& store_;
+    StoreRunner& store_;
     Logger& log_;
     TableEngine* engine_ = nullptr;
     std::map<int32_t, OnlineUser> users_;

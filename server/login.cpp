@@ -1,5 +1,6 @@
 #include "login.h"
 
+#include "delay.h"
 #include "text.h"
 
 namespace quillor::server {
@@ -13,16 +14,10 @@ bool usableLoginText(const std::string& text) {
     return true;
 }
 
-}  // namespace
-
-void LoginService::refuse(const std::shared_ptr<ClientLink>& link,
-                          const std::function<void(int32_t)>& done) {
-    link->send(loginReplyFrame(nullptr));
-    done(0);
-}
-
-std::string LoginService::freeNickname(const std::string& loginId) const {
-    if (!store_.findByNickname(loginId)) return loginId;
+// The login id itself when it is free as a nickname, otherwise the first free "id_N"; empty when
+// none is.
+std::string freeNickname(const Store& store, const std::string& loginId) {
+    if (!store.findByNickname(loginId)) return loginId;
     for (int n = 2; n < 1000; ++n) {
         std::string suffix = "_" + std::to_string(n);
         std::string base = loginId;
@@ -32,57 +27,117 @@ std::string LoginService::freeNickname(const std::string& loginId) const {
                 base.pop_back();
             if (!base.empty()) base.pop_back();
         }
-        if (!store_.findByNickname(base + suffix)) return base + suffix;
+        if (!store.findByNickname(base + suffix)) return base + suffix;
     }
     return {};
 }
 
-void LoginService::login(std::shared_ptr<ClientLink> link, quillor::MessageReader& request,
-                         std::function<void(int32_t)> done) {
-    std::string loginId = trimField(request.readText(16));
-    std::string password = trimField(request.readText(16));
+}  // namespace
+
+struct LoginService::Attempt {
+    std::weak_ptr<ClientLink> link;
+    HashAsker asker;
+    std::string loginId;
+    std::string password;
+    int32_t head = 0;
+    std::function<void(int32_t)> done;
+
+    // The link, while the asker still waits for the answer.
+    std::shared_ptr<ClientLink> waiting() const {
+        auto l = link.lock();
+        return l && l->isOpen() && (!asker.stillWaiting || asker.stillWaiting()) ? l : nullptr;
+    }
+};
+
+void LoginService::refuse(const Attempt& attempt, const char* why) {
+    auto link = attempt.waiting();
+    if (!link) return;
+    parts_.log.info("login refused: ", why);
+    link->send(loginReplyFrame(nullptr));
+    attempt.done(0);
+}
+
+void LoginService::admit(const Attempt& attempt, Account account) {
+    auto link = attempt.waiting();
+    if (!link) return;
+    // A game written to the records later than it ended has the newer points.
+    account.points = records_.waitingPoints(account.userId).value_or(account.points);
+    lobby_.admit(link, account, attempt.head);
+    attempt.done(account.userId);
+}
+
+void LoginService::login(std::shared_ptr<ClientLink> link, const HashAsker& asker,
+                         quillor::MessageReader& request, std::function<void(int32_t)> done) {
+    auto attempt = std::make_shared<Attempt>();
+    attempt->link = link;
+    attempt->asker = asker;
+    attempt->loginId = trimField(request.readText(16));
+    attempt->password = trimField(request.readText(16));
     request.readByte();
-    int32_t head = request.readInt32();
-    if (!usableLoginText(loginId) || !usableLoginText(password)) {
-        log_.info("login refused: unusable login id or password");
-        refuse(link, done);
-        return;
-    }
-    std::weak_ptr<ClientLink> weak = link;
-    auto account = store_.findByLogin(loginId);
-    if (!account && open_) {
-        hasher_.hash(password, [this, weak, loginId, head, done](std::optional<std::string> hash) {
-            auto link = weak.lock();
-            if (!link || !link->isOpen()) return;
-            Account created;
-            created.loginId = loginId;
-            created.nickname = freeNickname(loginId);
-            if (!hash || created.nickname.empty() ||
-                store_.createAccount((created.passwordHash = *hash, created)) !=
-                    CreateResult::created) {
-                log_.info("login refused: could not create an account for a new login id");
-                refuse(link, done);
-                return;
-            }
-            log_.info("new account ", created.userId, " created at its first login");
-            lobby_.admit(link, created, head);
-            done(created.userId);
+    attempt->head = request.readInt32();
+    attempt->done = std::move(done);
+    if (!usableLoginText(attempt->loginId) || !usableLoginText(attempt->password))
+        return refuse(*attempt, "unusable login id or password");
+    parts_.store.run<std::optional<Account>>(
+        {"look up a login id"},
+        [loginId = attempt->loginId](Store& store) { return store.findByLogin(loginId); },
+        [this, attempt](std::optional<std::optional<Account>> found) {
+            if (!found) return refuse(*attempt, "the database failed");
+            if (!*found && open_) return create(attempt);
+            check(attempt, *found ? (*found)->passwordHash : std::string());
         });
-        return;
-    }
-    std::string hash = account ? account->passwordHash : std::string();
-    hasher_.verify(hash, password, [this, weak, loginId, head, done](bool ok) {
-        auto link = weak.lock();
-        if (!link || !link->isOpen()) return;
-        // Read again: the account may have changed while the hash was being checked.
-        auto current = ok ? store_.findByLogin(loginId) : std::nullopt;
-        if (!current) {
-            log_.info("login refused for a wrong password or unknown login id");
-            refuse(link, done);
-            return;
-        }
-        lobby_.admit(link, *current, head);
-        done(current->userId);
+}
+
+void LoginService::create(std::shared_ptr<Attempt> attempt) {
+    bool queued = parts_.hasher.hash(
+        attempt->asker, attempt->password, [this, attempt](std::optional<std::string> hash) {
+            if (!hash) return refuse(*attempt, "the password could not be hashed");
+            if (!attempt->waiting()) return;
+            parts_.store.run<std::optional<Account>>(
+                {"create an account"},
+                [loginId = attempt->loginId, hash = *hash](Store& store) -> std::optional<Account> {
+                    Account account;
+                    account.loginId = loginId;
+                    account.passwordHash = hash;
+                    account.nickname = freeNickname(store, loginId);
+                    if (account.nickname.empty() ||
+                        store.createAccount(account) != CreateResult::created)
+                        return std::nullopt;
+                    return account;
+                },
+                [this, attempt](std::optional<std::optional<Account>> created) {
+                    if (!created || !*created)
+                        return refuse(*attempt, "could not create an account for a new login id");
+                    parts_.log.info("new account ", (*created)->userId,
+                                    " created at its first login");
+                    admit(*attempt, **created);
+                });
+        });
+    if (!queued) refuse(*attempt, "too many password checks waiting");
+}
+
+void LoginService::check(std::shared_ptr<Attempt> attempt, std::string hash) {
+    auto wait =
+        parts_.throttle.begin(attempt->loginId, attempt->asker.source, LoginThrottle::Clock::now());
+    runAfter(parts_.home, wait, [this, attempt, hash = std::move(hash)]() mutable {
+        if (!attempt->waiting()) return;
+        bool queued = parts_.hasher.verify(
+            attempt->asker, std::move(hash), attempt->password, [this, attempt](bool ok) {
+                if (!ok) return refuse(*attempt, "wrong password or unknown login id");
+                parts_.throttle.succeeded(attempt->loginId, attempt->asker.source);
+                // Read again: the account may have changed while the hash was being checked.
+                parts_.store.run<std::optional<Account>>(
+                    {"look up a login id"},
+                    [loginId = attempt->loginId](Store& store) {
+                        return store.findByLogin(loginId);
+                    },
+                    [this, attempt](std::optional<std::optional<Account>> current) {
+                        if (!current || !*current)
+                            return refuse(*attempt, "the account could not be read");
+                        admit(*attempt, **current);
+                    });
+            });
+        if (!queued) refuse(*attempt, "too many password checks waiting");
     });
 }
 

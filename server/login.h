@@ -5,35 +5,38 @@
 #include <memory>
 #include <string>
 
+#include "account_parts.h"
 #include "lobby.h"
-#include "log.h"
-#include "password.h"
 #include "protocol/codec.h"
-#include "store.h"
+#include "record_keeper.h"
 
 namespace quillor::server {
 
 // Checks a LoginRequest against the accounts (creating one for an unknown id when registration
-// is open) and hands a good login to the lobby.
+// is open) and hands a good login to the lobby. A login the database or the password queue cannot
+// take now is refused.
 class LoginService {
   public:
-    LoginService(Store& store, PasswordHasher& hasher, Lobby& lobby, Logger& log,
+    LoginService(const AccountParts& parts, Lobby& lobby, RecordKeeper& records,
                  bool openRegistration)
-        : store_(store), hasher_(hasher), lobby_(lobby), log_(log), open_(openRegistration) {}
+        : parts_(parts), lobby_(lobby), records_(records), open_(openRegistration) {}
 
     // `done` runs on the game thread with the user id, or 0 when the login was refused (the
-    // refusal has then been sent on the link). Nothing happens when the link has closed meanwhile.
-    void login(std::shared_ptr<ClientLink> link, quillor::MessageReader& request,
-               std::function<void(int32_t userId)> done);
+    // refusal has then been sent on the link). Nothing happens once the asker has gone.
+    void login(std::shared_ptr<ClientLink> link, const HashAsker& asker,
+               quillor::MessageReader& request, std::function<void(int32_t userId)> done);
 
   private:
-    void refuse(const std::shared_ptr<ClientLink>& link, const std::function<void(int32_t)>& done);
-    std::string freeNickname(const std::string& loginId) const;
+    struct Attempt;
 
-    Store& store_;
-    PasswordHasher& hasher_;
+    void refuse(const Attempt& attempt, const char* why);
+    void create(std::shared_ptr<Attempt> attempt);
+    void check(std::shared_ptr<Attempt> attempt, std::string hash);
+    void admit(const Attempt& attempt, Account account);
+
+    AccountParts parts_;
     Lobby& lobby_;
-    Logger& log_;
+    RecordKeeper& records_;
     bool open_;
 };
 

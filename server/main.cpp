@@ -1,3 +1,4 @@
+#include <csignal>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -14,6 +15,8 @@ int main(int argc, char** argv) {
         (parsed.error ? std::cerr : std::cout) << parsed.message;
         return parsed.error ? 2 : 0;
     }
+    // A file size limit makes writes fail like a full disk instead of ending the process.
+    std::signal(SIGXFSZ, SIG_IGN);
     try {
         const auto& options = *parsed.options;
         Logger engineLog(std::cerr, options.logLevel);
@@ -33,7 +36,7 @@ int main(int argc, char** argv) {
         const ServerConfig& config = server.config();
         if (!config.servers.empty() && !config.lobbyLevels().empty())
             engineOptions.firstTable = config.lobbyLevels().front().start;
-        EngineHost engine(server.io(), server.lobby(), server.store(), engineLog, engineOptions);
+        EngineHost engine(server.io(), server.lobby(), server.records(), engineLog, engineOptions);
         engine.start();
         std::cout << "game server listening on " << options.host << ":" << server.gamePort() << "\n"
                   << "account service listening on " << options.host << ":" << server.httpPort()

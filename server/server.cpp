@@ -3,14 +3,39 @@
 #include <boost/asio/ip/address.hpp>
 #include <fstream>
 
+#include "delay.h"
+
 namespace quillor::server {
 
 namespace asio = boost::asio;
 namespace fs = std::filesystem;
 
-void prepareDataFolder(const fs::path& dataDir) {
-    fs::create_directories(dataDir);
+namespace {
+
+// The image data set the build draws beside the program.
+fs::path imageSetBesideProgram() {
+    std::error_code error;
+    const fs::path program = fs::read_symlink("/proc/self/exe", error);
+    return error ? fs::path() : program.parent_path() / "imagedata";
+}
+
+}  // namespace
+
+void prepareDataFolder(const fs::path& dataDir, const fs::path& imageSet) {
+    if (!fs::exists(dataDir)) {
+        fs::create_directories(dataDir);
+        fs::permissions(dataDir, fs::perms::owner_all, fs::perm_options::replace);
+    }
     fs::path images = dataDir / "imagedata";
+    // A new data folder starts with the generated set; from then on the folder is the operator's.
+    // The copy is renamed into place whole, so a failed one is made again at the next start.
+    std::error_code error;
+    if (!fs::exists(images) && !imageSet.empty() && fs::is_directory(imageSet, error)) {
+        fs::path partial = dataDir / "imagedata.part";
+        fs::remove_all(partial);
+        fs::copy(imageSet, partial, fs::copy_options::recursive);
+        fs::rename(partial, images);
+    }
     fs::create_directories(images / "bg");
     fs::create_directories(images / "head");
     // Empty lists: clients find no new backgrounds or characters until the operator adds some.
@@ -25,22 +50,22 @@ Server::Server(const ServerOptions& options, std::ostream& logStream)
       signals_(io_, SIGINT, SIGTERM),
       ticker_(io_) {
     fs::path data = options.dataDir;
-    prepareDataFolder(data);
+    prepareDataFolder(data, imageSetBesideProgram());
     config_ = loadOrCreateConfig(data);
-    store_ = std::make_unique<Store>(data / "quillor.db");
-    hasher_ = std::make_unique<PasswordHasher>(io_.get_executor());
-    lobby_ = std::make_unique<Lobby>(config_, *store_, log_);
+    store_ = std::make_unique<SqliteStore>(data / "quillor.db", log_);
+    runner_ = std::make_unique<StoreRunner>(io_.get_executor(), *store_, log_);
+    records_ = std::make_unique<RecordKeeper>(io_.get_executor(), *runner_, log_);
+    hasher_ = std::make_unique<PasswordHasher>(io_.get_executor(), PasswordHasher::Limits{});
+    throttle_ = std::make_unique<LoginThrottle>(log_);
+    lobby_ = std::make_unique<Lobby>(config_, *runner_, log_);
     // Room lines wait up to 5 ms to share a frame: with a busy room the per-line fan-out of small
     // writes, not the lobby logic, is what costs.
     lobby_->setDeferral([this](std::function<void()> task) {
-        auto timer = std::make_shared<asio::steady_timer>(io_, std::chrono::milliseconds(5));
-        timer->async_wait([timer, task = std::move(task)](boost::system::error_code ec) {
-            if (!ec) task();
-        });
+        runAfter(io_.get_executor(), std::chrono::milliseconds(5), std::move(task));
     });
-    login_ =
-        std::make_unique<LoginService>(*store_, *hasher_, *lobby_, log_, options.openRegistration);
-    site_ = std::make_unique<AccountSite>(config_, *store_, *hasher_, data / "imagedata", log_);
+    AccountParts parts{io_.get_executor(), *runner_, *hasher_, *throttle_, log_};
+    login_ = std::make_unique<LoginService>(parts, *lobby_, *records_, options.openRegistration);
+    site_ = std::make_unique<AccountSite>(config_, parts, data / "imagedata");
     auto address = asio::ip::make_address(options.host);
     game_ = std::make_unique<GameServer>(io_, asio::ip::tcp::endpoint(address, options.gamePort),
                                          *lobby_, *login_, log_);
@@ -65,6 +90,7 @@ void Server::run() {
     tick();
     io_.run();
     hasher_->join();
+    records_->finish(*store_);
     log_.info("stopped");
 }
 
@@ -74,6 +100,7 @@ void Server::tick() {
         if (ec || stopped_) return;
         lobby_->tick();
         game_->tick(Clock::now());
+        throttle_->prune(Clock::now());
         tick();
     });
 }

@@ -14,14 +14,20 @@
 #include "lobby.h"
 #include "log.h"
 #include "login.h"
+#include "login_throttle.h"
 #include "options.h"
 #include "password.h"
-#include "store.h"
+#include "record_keeper.h"
+#include "sqlite_store.h"
+#include "store_runner.h"
 
 namespace quillor::server {
 
-// Prepares the data folder: the folder itself, the image data lists and their picture folders.
-void prepareDataFolder(const std::filesystem::path& dataDir);
+// Prepares the data folder: the folder itself (the owner's alone when made here), the image data
+// lists and their picture folders. A new folder gets a copy of `imageSet` (when there is one) as its
+// image data.
+void prepareDataFolder(const std::filesystem::path& dataDir,
+                       const std::filesystem::path& imageSet = {});
 
 // The whole server on one io_context and one thread.
 class Server {
@@ -33,7 +39,7 @@ class Server {
     uint16_t gamePort() const { return game_->port(); }
     uint16_t httpPort() const { return http_->port(); }
     Lobby& lobby() { return *lobby_; }
-    Store& store() { return *store_; }
+    RecordKeeper& records() { return *records_; }
     const ServerConfig& config() const { return config_; }
     boost::asio::io_context& io() { return io_; }
 
@@ -48,8 +54,11 @@ class Server {
     Logger log_;
     ServerConfig config_;
     boost::asio::io_context io_;
-    std::unique_ptr<Store> store_;
+    std::unique_ptr<SqliteStore> store_;
+    std::unique_ptr<StoreRunner> runner_;
+    std::unique_ptr<RecordKeeper> records_;
     std::unique_ptr<PasswordHasher> hasher_;
+    std::unique_ptr<LoginThrottle> throttle_;
     std::unique_ptr<Lobby> lobby_;
     std::unique_ptr<LoginService> login_;
     std::unique_ptr<AccountSite> site_;

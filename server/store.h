@@ -1,13 +1,12 @@
 #pragma once
 
 #include <cstdint>
-#include <filesystem>
+#include <functional>
 #include <optional>
+#include <stdexcept>
 #include <string>
 
 #include "play_record.h"
-
-struct sqlite3;
 
 namespace quillor::server {
 
@@ -22,35 +21,44 @@ struct Account {
 
 enum class CreateResult { created, loginTaken, nicknameTaken };
 
-// Accounts and play records in one SQLite file (WAL mode). Used from the game thread only.
-class Store {
+// What one finished game changes for one player.
+struct GameResult {
+    int32_t userId = 0;
+    int16_t points = 0;                        // the rating after the game
+    std::function<void(PlayRecord&)> addGame;  // applied to the record as stored before the game
+};
+
+// A database operation that did not happen (disk full, I/O error, locked by another process).
+// Nothing of it was written. When `busy`, the same operation may succeed if tried again shortly.
+class StoreError : public std::runtime_error {
   public:
-    // Opens or creates the database and brings its schema up to date. Throws std::runtime_error.
-    explicit Store(const std::filesystem::path& file);
-    ~Store();
-    Store(const Store&) = delete;
-    Store& operator=(const Store&) = delete;
-
-    int schemaVersion() const;
-
-    std::optional<Account> findByLogin(const std::string& loginId) const;
-    std::optional<Account> findById(int32_t userId) const;
-    std::optional<Account> findByNickname(const std::string& nickname) const;
-
-    // Sets account.userId on success.
-    CreateResult createAccount(Account& account);
-    bool updateProfile(int32_t userId, const std::string& nickname, const std::string& email);
-    bool updatePasswordHash(int32_t userId, const std::string& passwordHash);
-    bool setPoints(int32_t userId, int16_t points);
-
-    PlayRecord loadRecord(int32_t userId) const;
-    void saveRecord(int32_t userId, const PlayRecord& record);
+    StoreError(const std::string& what, bool busy) : std::runtime_error(what), busy_(busy) {}
+    bool busy() const { return busy_; }
 
   private:
-    void migrate();
-    void exec(const char* sql);
+    bool busy_;
+};
 
-    sqlite3* db_ = nullptr;
+// Accounts and play records. Every operation either happens whole or throws StoreError; a failed
+// operation leaves the store usable for the next one.
+class Store {
+  public:
+    virtual ~Store() = default;
+
+    virtual std::optional<Account> findByLogin(const std::string& loginId) const = 0;
+    virtual std::optional<Account> findById(int32_t userId) const = 0;
+    virtual std::optional<Account> findByNickname(const std::string& nickname) const = 0;
+
+    // Sets account.userId on success.
+    virtual CreateResult createAccount(Account& account) = 0;
+    // False when the nickname is taken or the account is gone.
+    virtual bool updateProfile(int32_t userId, const std::string& nickname,
+                               const std::string& email) = 0;
+    virtual bool updatePasswordHash(int32_t userId, const std::string& passwordHash) = 0;
+
+    virtual PlayRecord loadRecord(int32_t userId) const = 0;
+    // The record and the points of one player after a game, both or neither.
+    virtual void addGame(const GameResult& result) = 0;
 };
 
 }  // namespace quillor::server

@@ -15,6 +15,7 @@
 #include <fstream>
 #include <iostream>
 #include <memory>
+#include <sstream>
 #include <vector>
 
 #include "integration/process.h"
@@ -22,7 +23,7 @@
 #include "protocol/codec.h"
 #include "protocol/dispatch.h"
 #include "server/config.h"
-#include "server/store.h"
+#include "server/sqlite_store.h"
 #include "shell/client.h"
 
 namespace {
@@ -51,6 +52,11 @@ class BenchClient : public std::enable_shared_from_this<BenchClient> {
 
     void connect(const asio::ip::tcp::endpoint& endpoint, std::function<void()> loggedIn) {
         onLogin_ = std::move(loggedIn);
+        // Each client from its own loopback address, as users come from theirs: the server
+        // queues password checks per address.
+        socket_.open(asio::ip::tcp::v4());
+        socket_.bind(
+            {asio::ip::make_address_v4(0x7f000000u + 0x100u + static_cast<unsigned>(index_)), 0});
         socket_.async_connect(endpoint, [self = shared_from_this()](boost::system::error_code ec) {
             if (ec) return self->fail();
             self->socket_.set_option(asio::ip::tcp::no_delay(true));
@@ -224,7 +230,9 @@ int main(int argc, char** argv) {
         if (crypto_pwhash_str(hash, "benchpw", 7, crypto_pwhash_OPSLIMIT_MIN,
                               crypto_pwhash_MEMLIMIT_MIN) != 0)
             return 1;
-        quillor::server::Store store(data.path() / "quillor.db");
+        std::ostringstream ignored;
+        quillor::server::Logger log(ignored, quillor::server::LogLevel::error);
+        quillor::server::SqliteStore store(data.path() / "quillor.db", log);
         for (int i = 0; i < clients; ++i) {
             quillor::server::Account a{
                 0, "bench" + std::to_string(i), hash, "bench" + std::to_string(i), "", 1500};
@@ -258,19 +266,18 @@ int main(int argc, char** argv) {
         auto drain = std::make_shared<asio::steady_timer>(io, loadEnd + std::chrono::seconds(3));
         drain->async_wait([&io, drain](boost::system::error_code) { io.stop(); });
     };
-    // Connect in small batches so the listen queue never overflows.
+    // Connect in batches of 50, each when the one before has logged in: the listen queue never
+    // overflows, and a batch fits the server's queue of password checks.
     std::function<void(int)> connectBatch = [&](int from) {
         for (int i = from; i < std::min(from + 50, clients); ++i) {
             auto c = std::make_shared<BenchClient>(io, i, clients, stats);
             all.push_back(c);
             c->connect(endpoint, [&] {
-                if (++loggedIn == clients) startLoad();
+                if (++loggedIn == clients)
+                    startLoad();
+                else if (loggedIn % 50 == 0)
+                    connectBatch(loggedIn);
             });
-        }
-        if (from + 50 < clients) {
-            auto t = std::make_shared<asio::steady_timer>(io, std::chrono::milliseconds(20));
-            t->async_wait(
-                [t, from, &connectBatch](boost::system::error_code) { connectBatch(from + 50); });
         }
     };
     connectBatch(0);

@@ -18,9 +18,9 @@ constexpr std::array<const char*, 8> kBotNames = {"東風くん", "南風さん"
 
 }  // namespace
 
-EngineHost::EngineHost(boost::asio::io_context& io, Lobby& lobby, Store& store, Logger& log,
-                       EngineHostOptions options)
-    : io_(io), lobby_(lobby), store_(store), log_(log), options_(options), timer_(io) {
+EngineHost::EngineHost(boost::asio::io_context& io, Lobby& lobby, RecordKeeper& records,
+                       Logger& log, EngineHostOptions options)
+    : io_(io), lobby_(lobby), records_(records), log_(log), options_(options), timer_(io) {
     lobby_.attachEngine(this);
 }
 
@@ -238,34 +238,36 @@ void EngineHost::debug(const std::string& text) {
 
 void EngineHost::recordGame(const engine::GameOutcome& g, int seat) {
     const auto s = static_cast<std::size_t>(seat);
-    const int32_t id = g.players[s].userId;
-    const engine::SeatStats& st = g.stats[s];
-    PlayRecord r = store_.loadRecord(id);
-    ++r.played;
-    ++r.places[static_cast<std::size_t>(std::clamp(g.place[s], 1, 4) - 1)];
-    r.hands += st.hands;
-    r.ronWins += st.ronWins;
-    r.tsumoWins += st.tsumoWins;
-    r.drawnHands += st.drawnHands;
-    r.chombo += st.chombo;
-    r.dealIns += st.dealIns;
-    r.riichi += st.riichi;
-    r.handsWithCalls += st.handsWithCalls;
-    r.yakumanWins += st.yakumanWins;
-    for (std::size_t i = 0; i < r.yakumanByNumber.size(); ++i)
-        r.yakumanByNumber[i] += st.yakumanByNumber[i];
-    r.tsumoAfterRiichi += st.tsumoAfterRiichi;
-    r.ronAfterRiichi += st.ronAfterRiichi;
-    r.totalScore += g.finalScore[s];
-    if (g.leaverSeat == seat || g.players[s].replaced) ++r.abandoned;
-    // Streaks count won hands in a row, across games.
-    const int64_t carried = st.wonEveryHand ? r.currentStreak + st.hands : st.trailingWins;
-    r.bestStreak = std::max({r.bestStreak, static_cast<int64_t>(st.bestRun),
-                             r.currentStreak + st.leadingWins, carried});
-    r.currentStreak = carried;
-    store_.saveRecord(id, r);
-    store_.setPoints(id, g.newRating[s]);
-    if (OnlineUser* u = lobby_.user(id)) u->account.points = g.newRating[s];
+    GameResult result;
+    result.userId = g.players[s].userId;
+    result.points = g.newRating[s];
+    result.addGame = [st = g.stats[s], place = g.place[s], finalScore = g.finalScore[s],
+                      abandoned = g.leaverSeat == seat || g.players[s].replaced](PlayRecord& r) {
+        ++r.played;
+        ++r.places[static_cast<std::size_t>(std::clamp(place, 1, 4) - 1)];
+        r.hands += st.hands;
+        r.ronWins += st.ronWins;
+        r.tsumoWins += st.tsumoWins;
+        r.drawnHands += st.drawnHands;
+        r.chombo += st.chombo;
+        r.dealIns += st.dealIns;
+        r.riichi += st.riichi;
+        r.handsWithCalls += st.handsWithCalls;
+        r.yakumanWins += st.yakumanWins;
+        for (std::size_t i = 0; i < r.yakumanByNumber.size(); ++i)
+            r.yakumanByNumber[i] += st.yakumanByNumber[i];
+        r.tsumoAfterRiichi += st.tsumoAfterRiichi;
+        r.ronAfterRiichi += st.ronAfterRiichi;
+        r.totalScore += finalScore;
+        if (abandoned) ++r.abandoned;
+        // Streaks count won hands in a row, across games.
+        const int64_t carried = st.wonEveryHand ? r.currentStreak + st.hands : st.trailingWins;
+        r.bestStreak = std::max({r.bestStreak, static_cast<int64_t>(st.bestRun),
+                                 r.currentStreak + st.leadingWins, carried});
+        r.currentStreak = carried;
+    };
+    records_.add(std::move(result));
+    if (OnlineUser* u = lobby_.user(g.players[s].userId)) u->account.points = g.newRating[s];
 }
 
 void EngineHost::gameOver(const engine::GameOutcome& g) {

@@ -13,7 +13,7 @@
 #include "game_log.h"
 #include "lobby.h"
 #include "log.h"
-#include "store.h"
+#include "record_keeper.h"
 
 namespace quillor::server {
 
@@ -29,7 +29,7 @@ struct EngineHostOptions {
 
 class EngineHost : public TableEngine, private engine::TableSink {
   public:
-    EngineHost(boost::asio::io_context& io, Lobby& lobby, Store& store, Logger& log,
+    EngineHost(boost::asio::io_context& io, Lobby& lobby, RecordKeeper& records, Logger& log,
                EngineHostOptions options);
     ~EngineHost() override;
 
@@ -73,7 +73,7 @@ class EngineHost : public TableEngine, private engine::TableSink {
 
     boost::asio::io_context& io_;
     Lobby& lobby_;
-    Store& store_;
+    RecordKeeper& records_;
     Logger& log_;
     EngineHostOptions options_;
     boost::asio::steady_timer timer_;

@@ -4,10 +4,13 @@ namespace quillor {
 
 void waitUntilSent(const Session& session, Transport& transport, Platform& platform,
                    double limitSeconds) {
-    const double start = platform.secondsSinceMidnight();
+    // Through the tunnel every message has a connection of its own, which the tunnel's timer
+    // opens: a closed socket there is no lost connection.
+    const bool tunnel = connectionMode(session.proxySettings) == ConnectionMode::HttpTunnel;
+    const double start = platform.monotonicSeconds();
     while ((transport.sendPending() || !session.tunnelQueue.empty()) &&
-           transport.state() != Transport::State::Closed &&
-           secondsBetween(start, platform.secondsSinceMidnight()) < limitSeconds)
+           (tunnel || transport.state() != Transport::State::Closed) &&
+           platform.monotonicSeconds() - start < limitSeconds)
         platform.letEventsRun();
 }
 

@@ -29,12 +29,9 @@ class Platform {
 
     virtual void letEventsRun() = 0;
     virtual double secondsSinceMidnight() = 0;
+    // Seconds on a clock that only moves forward (not the time of day): for elapsed times that
+    // must hold across midnight and clock changes.
+    virtual double monotonicSeconds() = 0;
 };
-
-// Seconds from one time of day to a later one; a later time past midnight still counts forward.
-inline double secondsBetween(double earlier, double later) {
-    const double elapsed = later - earlier;
-    return elapsed < 0 ? elapsed + 24 * 60 * 60 : elapsed;
-}
 
 }  // namespace quillor

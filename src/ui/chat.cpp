@@ -13,6 +13,7 @@ namespace quillor {
 
 namespace {
 
+constexpr double kSecondsPerDay = 24 * 60 * 60;
 constexpr double kRepeatLimit = 2;
 
 std::string replaceLineBreaks(std::string text) {
@@ -61,7 +62,9 @@ void ChatSender::sendChat(const std::string& input) {
 
     const double now = platform_.secondsSinceMidnight();
     if (lastChatTime_ != 0) {
-        if (secondsBetween(lastChatTime_, now) < kRepeatLimit) {
+        double elapsed = now - lastChatTime_;
+        if (elapsed < 0) elapsed += kSecondsPerDay;  // the clock passed midnight
+        if (elapsed < kRepeatLimit) {
             notice_("2秒以内の連続送信はできません。");
             return;
         }

@@ -343,7 +343,7 @@ TEST(CloseWindow, TheProgramEndsAfterTheLeaveIsSent) {
         bool endedEarly = false;
         t.platform.onPump = [&] {
             endedEarly = endedEarly || t.platform.endCount > 0;
-            t.platform.clock += 0.1;
+            t.platform.monotonic += 0.1;
             if (t.platform.pumpCount == c.pumpsUntilSent) t.transport.pending = false;
             if (c.connectionDrops) t.transport.currentState = Transport::State::Closed;
         };
@@ -358,8 +358,8 @@ TEST(CloseWindow, TheProgramEndsAfterTheLeaveIsSent) {
             EXPECT_EQ(t.platform.pumpCount, 1);
         }
         if (c.pumpsUntilSent < 0 && !c.connectionDrops) {
-            EXPECT_GE(t.platform.clock, 1.0) << "it waits a moment";
-            EXPECT_LE(t.platform.clock, 10.0) << "but not long";
+            EXPECT_GE(t.platform.monotonic, 1.0) << "it waits a moment";
+            EXPECT_LE(t.platform.monotonic, 10.0) << "but not long";
         }
     }
 }

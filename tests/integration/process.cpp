@@ -1,41 +1,21 @@
 #include "process.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-
 #include <memory>
-#include <random>
 
 namespace quillor::testing {
 
-uint16_t freePort() {
-    static std::mt19937 random(static_cast<unsigned>(getpid()) * 7919u +
-                               static_cast<unsigned>(time(nullptr)));
-    for (int attempt = 0; attempt < 200; ++attempt) {
-        auto port = static_cast<uint16_t>(20000 + random() % 12000);
-        int fd = socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in addr{};
-        addr.sin_family = AF_INET;
-        addr.sin_port = htons(port);
-        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        bool free = bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0;
-        close(fd);
-        if (free) return port;
-    }
-    throw std::runtime_error("no free port");
-}
-
-ServerProcess::ServerProcess(std::vector<std::string> extraArgs) {
+ServerProcess::ServerProcess(std::vector<std::string> extraArgs, std::filesystem::path folder,
+                             std::filesystem::path logFile)
+    : dataDir(folder.empty() ? data.path() : std::move(folder)) {
     for (int attempt = 0; attempt < 5; ++attempt) {
         gamePort = freePort();
         httpPort = freePort();
         if (gamePort == httpPort) continue;
         std::vector<std::string> argv = {
-            QUILLOR_SERVER_BINARY,    "--data",      data.path().string(),    "--game-port",
+            QUILLOR_SERVER_BINARY,    "--data",      dataDir.string(),        "--game-port",
             std::to_string(gamePort), "--http-port", std::to_string(httpPort)};
         argv.insert(argv.end(), extraArgs.begin(), extraArgs.end());
-        process_ = std::make_unique<ChildProcess>(argv);
+        process_ = std::make_unique<ChildProcess>(argv, logFile);
         std::string first = process_->readLine(), second = process_->readLine();
         if (first.find("game server listening") != std::string::npos &&
             second.find("account service listening") != std::string::npos)

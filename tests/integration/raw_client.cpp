@@ -90,7 +90,7 @@ std::string httpBody(const std::string& answer) {
     return blank == std::string::npos ? std::string() : answer.substr(blank + 4);
 }
 
-RawClient::RawClient(uint16_t gamePort) : socket_(gamePort) {
+RawClient::RawClient(uint16_t gamePort, const char* source) : socket_(gamePort, source) {
     // One server entry pointing at the server under test, as a Welcome would leave it.
     ServerEntry entry;
     entry.name = "test";

@@ -49,7 +49,8 @@ std::string httpBody(const std::string& answer);
 // dispatcher, so every byte it exchanges has the client's layout.
 class RawClient {
   public:
-    explicit RawClient(uint16_t gamePort);
+    // Connects from `source` (another loopback address) when given.
+    explicit RawClient(uint16_t gamePort, const char* source = nullptr);
 
     Client client;
     Session& session() { return client.session; }

@@ -1,11 +1,13 @@
 // The lobby on its own: fake links that decode every frame with the client's decoders.
 #include <gtest/gtest.h>
 
+#include <boost/asio/io_context.hpp>
 #include <sstream>
 
 #include "protocol/build.h"
 #include "protocol/decode.h"
 #include "server/lobby.h"
+#include "server/sqlite_store.h"
 #include "support/recording_handlers.h"
 
 namespace quillor::server {
@@ -46,9 +48,10 @@ class LobbyTest : public ::testing::Test {
   protected:
     LobbyTest()
         : config(defaultConfig()),
-          store(":memory:"),
           log(logText, LogLevel::debug),
-          lobby(config, store, log) {}
+          store(":memory:", log),
+          runner(io.get_executor(), store, log),
+          lobby(config, runner, log) {}
 
     std::shared_ptr<FakeLink> join(const std::string& name, int16_t points = 1500) {
         Account a{0, name, "$h", name, name + "@x.org", points};
@@ -71,9 +74,11 @@ class LobbyTest : public ::testing::Test {
     }
 
     ServerConfig config;
-    Store store;
     std::ostringstream logText;
     Logger log;
+    SqliteStore store;
+    boost::asio::io_context io;  // the store is never busy here; nothing waits on it
+    StoreRunner runner;
     Lobby lobby;
 };
 

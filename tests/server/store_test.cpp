@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <boost/asio/io_context.hpp>
 #include <filesystem>
+#include <sstream>
 
+#include "server/delay.h"
 #include "server/password.h"
-#include "server/store.h"
+#include "server/sqlite_store.h"
+#include "server/store_runner.h"
 
 namespace quillor::server {
 namespace {
@@ -20,11 +24,13 @@ class StoreTest : public ::testing::Test {
         for (const char* suffix : {"", "-wal", "-shm"})
             fs::remove(file.string() + suffix);
     }
+    std::ostringstream logText;
+    Logger log{logText, LogLevel::debug};
 };
 
 TEST_F(StoreTest, NewDatabaseIsMigratedAndInWalMode) {
     {
-        Store store(file);
+        SqliteStore store(file, log);
         EXPECT_EQ(store.schemaVersion(), 1);
     }
     sqlite3* db = nullptr;
@@ -37,13 +43,13 @@ TEST_F(StoreTest, NewDatabaseIsMigratedAndInWalMode) {
     // A schema from a newer program is not touched.
     sqlite3_exec(db, "PRAGMA user_version=99", nullptr, nullptr, nullptr);
     sqlite3_close(db);
-    EXPECT_THROW(Store{file}, std::runtime_error);
+    EXPECT_THROW(SqliteStore(file, log), std::runtime_error);
 }
 
 TEST_F(StoreTest, AccountsAreUniqueByLoginAndNicknameAndSurviveReopening) {
     int32_t id = 0;
     {
-        Store store(file);
+        SqliteStore store(file, log);
         Account a{0, "alice", "$hash", "アリス", "a@x.org", 1500};
         ASSERT_EQ(store.createAccount(a), CreateResult::created);
         id = a.userId;
@@ -55,9 +61,9 @@ TEST_F(StoreTest, AccountsAreUniqueByLoginAndNicknameAndSurviveReopening) {
         // Text that would change a query stays a value.
         EXPECT_FALSE(store.findByLogin("alice' OR '1'='1"));
         EXPECT_TRUE(store.updateProfile(id, "ありす", "b@x.org"));
-        EXPECT_TRUE(store.setPoints(id, 1612));
+        store.addGame({id, 1612, [](PlayRecord&) {}});
     }
-    Store store(file);
+    SqliteStore store(file, log);
     auto found = store.findByLogin("alice");
     ASSERT_TRUE(found);
     EXPECT_EQ(found->userId, id);
@@ -69,7 +75,7 @@ TEST_F(StoreTest, AccountsAreUniqueByLoginAndNicknameAndSurviveReopening) {
 }
 
 TEST_F(StoreTest, PlayRecordRoundTrips) {
-    Store store(file);
+    SqliteStore store(file, log);
     Account a{0, "rec", "$h", "rec", "", 1500};
     store.createAccount(a);
     EXPECT_EQ(store.loadRecord(a.userId), PlayRecord{});
@@ -80,8 +86,92 @@ TEST_F(StoreTest, PlayRecordRoundTrips) {
     r.currentStreak = 1;
     r.yakumanByNumber = {1, 0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 9};
     r.ronAfterRiichi = 3;
-    store.saveRecord(a.userId, r);
+    store.addGame({a.userId, 1500, [r](PlayRecord& stored) { stored = r; }});
     EXPECT_EQ(store.loadRecord(a.userId), r);
+    // A game is added to what is stored.
+    store.addGame({a.userId, 1490, [](PlayRecord& stored) { ++stored.played; }});
+    EXPECT_EQ(store.loadRecord(a.userId).played, 13);
+}
+
+// Another process holding the write lock: writes fail as busy, with nothing half-written, and
+// succeed once the lock is gone; a game that fails while it is added leaves record and points.
+TEST_F(StoreTest, FailedWritesChangeNothingAndTheStoreGoesOn) {
+    SqliteStore store(file, log);
+    Account a{0, "held", "$h", "held", "", 1500};
+    ASSERT_EQ(store.createAccount(a), CreateResult::created);
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    auto busy = [](auto write) {
+        try {
+            write();
+        } catch (const StoreError& e) {
+            return e.busy();
+        }
+        return false;
+    };
+    Account b{0, "later", "$h", "later", "", 1500};
+    EXPECT_TRUE(busy([&] { store.createAccount(b); }));
+    EXPECT_TRUE(busy([&] { store.addGame({a.userId, 1600, [](PlayRecord& r) { ++r.played; }}); }));
+    EXPECT_TRUE(store.findByLogin("held"));  // reading goes on
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+
+    EXPECT_THROW(store.addGame({a.userId, 1600,
+                                [](PlayRecord& r) {
+                                    ++r.played;
+                                    throw StoreError("failed halfway", false);
+                                }}),
+                 StoreError);
+    EXPECT_EQ(store.loadRecord(a.userId).played, 0);
+    EXPECT_EQ(store.findByLogin("held")->points, 1500);
+    EXPECT_EQ(store.createAccount(b), CreateResult::created);
+    store.addGame({a.userId, 1600, [](PlayRecord& r) { ++r.played; }});
+    EXPECT_EQ(store.loadRecord(a.userId).played, 1);
+    EXPECT_EQ(store.findByLogin("held")->points, 1600);
+}
+
+// While another process holds the write lock, the runner tries again without holding up the
+// thread, for as long as the call's patience allows.
+TEST_F(StoreTest, TheRunnerWaitsForABusyDatabaseWhileTheThreadServesOn) {
+    boost::asio::io_context io;
+    SqliteStore store(file, log);
+    StoreRunner runner(io.get_executor(), store, log);
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    auto create = [](const std::string& name) {
+        return [name](Store& s) {
+            Account a{0, name, "$h", name, "", 1500};
+            return s.createAccount(a);
+        };
+    };
+    std::optional<std::optional<CreateResult>> patient, impatient;
+    runner.run<CreateResult>({"create an account", std::chrono::seconds(5)}, create("patient"),
+                             [&](std::optional<CreateResult> r) { patient = r; });
+    runner.run<CreateResult>({"create an account", std::chrono::seconds(0)}, create("impatient"),
+                             [&](std::optional<CreateResult> r) { impatient = r; });
+    ASSERT_TRUE(impatient);
+    EXPECT_FALSE(*impatient);
+    EXPECT_NE(logText.str().find("could not create an account: database: database is locked"),
+              std::string::npos)
+        << logText.str();
+    runAfter(io.get_executor(), std::chrono::milliseconds(600), [&] {
+        sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_close(other);
+    });
+    int ticks = 0;
+    std::function<void()> tick = [&] {
+        ++ticks;
+        if (!patient) runAfter(io.get_executor(), std::chrono::milliseconds(50), tick);
+    };
+    tick();
+    io.run();
+    ASSERT_TRUE(patient);
+    EXPECT_EQ(*patient, CreateResult::created);
+    EXPECT_GE(ticks, 10);
+    EXPECT_TRUE(store.findByLogin("patient"));
+    EXPECT_FALSE(store.findByLogin("impatient"));
 }
 
 TEST(PasswordHash, Argon2idStringsVerifyOnlyTheirPassword) {

@@ -4,6 +4,7 @@
 
 #include "server/game_connection.h"
 #include "server/game_server.h"
+#include "server/sqlite_store.h"
 
 namespace quillor::server {
 namespace {
@@ -13,12 +14,15 @@ using namespace std::chrono_literals;
 TEST(TunnelSession, LoggedOutAfterTenMinutesWithoutARequest) {
     boost::asio::io_context io;
     ServerConfig config = defaultConfig();
-    Store store(":memory:");
     std::ostringstream logText;
     Logger log(logText, LogLevel::info);
-    Lobby lobby(config, store, log);
-    PasswordHasher hasher(io.get_executor());
-    LoginService login(store, hasher, lobby, log, true);
+    SqliteStore store(":memory:", log);
+    StoreRunner runner(io.get_executor(), store, log);
+    Lobby lobby(config, runner, log);
+    RecordKeeper records(io.get_executor(), runner, log);
+    PasswordHasher hasher(io.get_executor(), {});
+    LoginThrottle throttle(log);
+    LoginService login({io.get_executor(), runner, hasher, throttle, log}, lobby, records, true);
     GameServer server(io, {boost::asio::ip::make_address("127.0.0.1"), 0}, lobby, login, log);
 
     auto start = Clock::now();

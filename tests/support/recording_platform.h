@@ -27,7 +27,8 @@ class RecordingPlatform : public Platform {
     std::vector<std::string> tunes;  // "" stands for a stop
     int endCount = 0;
     int pumpCount = 0;
-    double clock = 0;
+    double clock = 0;      // the time of day
+    double monotonic = 0;  // the clock of elapsed times
     // Runs on every pass of a wait loop, so that a test can let time pass or the world change.
     std::function<void()> onPump;
     // Runs when the program would end.
@@ -62,6 +63,7 @@ class RecordingPlatform : public Platform {
         if (onPump) onPump();
     }
     double secondsSinceMidnight() override { return clock; }
+    double monotonicSeconds() override { return monotonic; }
 };
 
 }  // namespace quillor::testing

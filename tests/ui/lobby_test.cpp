@@ -11,6 +11,7 @@
 #include <QTextEdit>
 
 #include "ui/image_button.h"
+#include "ui/proxy_home.h"
 #include "ui_fixture.h"
 
 namespace quillor::testing {
@@ -229,6 +230,20 @@ TEST_F(Lobby, EveryWayOfClosingTheLobbyLogsOut) {
             << way.id << "\n"
             << server_->log().toStdString();
     }
+
+    // Through the HTTP tunnel the logout is a request of its own, which the tunnel sends.
+    Tinyproxy proxy;
+    TestHome tunnelled(server_->gamePort, server_->httpPort);
+    throughProxy(tunnelled, server_->httpPort, "0", proxy.port);
+    TestClient c(tunnelled.path());
+    c.start();
+    ASSERT_TRUE(c.reachLobby("quit-by-tunnel", "pw-quit-by-tunnel"));
+    c.connectionEndsWithTheProgram();
+    const QString id = QString::fromStdString(c.session().currentUser.userId);
+    c.home()->close();
+    EXPECT_GE(c.platform.endCount, 1);
+    EXPECT_TRUE(
+        waitFor([&] { return server_->log().contains("user " + id + " logged out"); }, 5000));
 }
 
 }  // namespace

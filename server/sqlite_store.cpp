@@ -1,13 +1,42 @@
-#include "store.h"
+#include "sqlite_store.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
-#include <stdexcept>
 #include <vector>
 
 namespace quillor::server {
 
 namespace {
+
+// Long enough for another writer's short transaction; a longer lock is waited for by the caller
+// without holding up the game thread.
+constexpr int kBusyTimeoutMs = 50;
+
+[[noreturn]] void fail(sqlite3* db, int rc) {
+    const int primary = rc & 0xff;
+    throw StoreError(std::string("database: ") + sqlite3_errmsg(db),
+                     primary == SQLITE_BUSY || primary == SQLITE_LOCKED);
+}
+
+// The database holds password hashes and e-mail addresses: it and its log files are its owner's
+// alone. SQLite gives the log files the database's own mode, so a database made here beforehand
+// makes them private too.
+void keepPrivate(const std::filesystem::path& file, Logger& log) {
+    for (const char* suffix : {"", "-wal", "-shm", "-journal"}) {
+        const std::string name = file.string() + suffix;
+        struct stat info {};
+        if (::stat(name.c_str(), &info) != 0 || (info.st_mode & 077) == 0) continue;
+        if (::chmod(name.c_str(), 0600) == 0)
+            log.warn(name, " was open to other users; tightened to owner-only (0600)");
+        else
+            log.warn(name, " is open to other users and could not be tightened");
+    }
+    int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd >= 0) ::close(fd);
+}
 
 // Each entry moves the schema one version up; never edit a shipped entry, append a new one.
 const char* const kMigrations[] = {
@@ -62,8 +91,8 @@ std::vector<int64_t*> recordFields(PlayRecord& r) {
 class Statement {
   public:
     Statement(sqlite3* db, const char* sql) : db_(db) {
-        if (sqlite3_prepare_v2(db, sql, -1, &stmt_, nullptr) != SQLITE_OK)
-            throw std::runtime_error(std::string("database: ") + sqlite3_errmsg(db));
+        if (int rc = sqlite3_prepare_v2(db, sql, -1, &stmt_, nullptr); rc != SQLITE_OK)
+            fail(db, rc);
     }
     ~Statement() { sqlite3_finalize(stmt_); }
     Statement(const Statement&) = delete;
@@ -85,7 +114,7 @@ class Statement {
         if (rc == SQLITE_DONE) return false;
         lastError_ = rc;
         if (rc == SQLITE_CONSTRAINT) return false;
-        throw std::runtime_error(std::string("database: ") + sqlite3_errmsg(db_));
+        fail(db_, rc);
     }
     int lastError() const { return lastError_; }
     int64_t integer(int column) const { return sqlite3_column_int64(stmt_, column); }
@@ -119,14 +148,15 @@ constexpr const char* kAccountSelect =
 
 }  // namespace
 
-Store::Store(const std::filesystem::path& file) {
+SqliteStore::SqliteStore(const std::filesystem::path& file, Logger& log) {
+    if (file != ":memory:") keepPrivate(file, log);
     if (sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
         SQLITE_OK) {
         std::string why = db_ ? sqlite3_errmsg(db_) : "out of memory";
         sqlite3_close(db_);
         throw std::runtime_error("cannot open database " + file.string() + ": " + why);
     }
-    sqlite3_busy_timeout(db_, 5000);
+    sqlite3_busy_timeout(db_, kBusyTimeoutMs);
     try {
         exec("PRAGMA journal_mode=WAL");
         exec("PRAGMA synchronous=NORMAL");
@@ -138,26 +168,21 @@ Store::Store(const std::filesystem::path& file) {
     }
 }
 
-Store::~Store() {
+SqliteStore::~SqliteStore() {
     sqlite3_close(db_);
 }
 
-void Store::exec(const char* sql) {
-    char* error = nullptr;
-    if (sqlite3_exec(db_, sql, nullptr, nullptr, &error) != SQLITE_OK) {
-        std::string why = error ? error : "unknown error";
-        sqlite3_free(error);
-        throw std::runtime_error("database: " + why);
-    }
+void SqliteStore::exec(const char* sql) {
+    if (int rc = sqlite3_exec(db_, sql, nullptr, nullptr, nullptr); rc != SQLITE_OK) fail(db_, rc);
 }
 
-int Store::schemaVersion() const {
+int SqliteStore::schemaVersion() const {
     Statement st(db_, "PRAGMA user_version");
     st.step();
     return static_cast<int>(st.integer(0));
 }
 
-void Store::migrate() {
+void SqliteStore::migrate() {
     int current = schemaVersion();
     int target = static_cast<int>(std::size(kMigrations));
     if (current > target)
@@ -176,25 +201,25 @@ void Store::migrate() {
     }
 }
 
-std::optional<Account> Store::findByLogin(const std::string& loginId) const {
+std::optional<Account> SqliteStore::findByLogin(const std::string& loginId) const {
     Statement st(db_, (std::string(kAccountSelect) + "login_id = ?1").c_str());
     st.bind(1, loginId);
     return readAccount(st);
 }
 
-std::optional<Account> Store::findById(int32_t userId) const {
+std::optional<Account> SqliteStore::findById(int32_t userId) const {
     Statement st(db_, (std::string(kAccountSelect) + "id = ?1").c_str());
     st.bind(1, int64_t{userId});
     return readAccount(st);
 }
 
-std::optional<Account> Store::findByNickname(const std::string& nickname) const {
+std::optional<Account> SqliteStore::findByNickname(const std::string& nickname) const {
     Statement st(db_, (std::string(kAccountSelect) + "nickname = ?1").c_str());
     st.bind(1, nickname);
     return readAccount(st);
 }
 
-CreateResult Store::createAccount(Account& account) {
+CreateResult SqliteStore::createAccount(Account& account) {
     if (findByLogin(account.loginId)) return CreateResult::loginTaken;
     if (findByNickname(account.nickname)) return CreateResult::nicknameTaken;
     Statement st(db_,
@@ -211,28 +236,43 @@ CreateResult Store::createAccount(Account& account) {
     return CreateResult::created;
 }
 
-bool Store::updateProfile(int32_t userId, const std::string& nickname, const std::string& email) {
+bool SqliteStore::updateProfile(int32_t userId, const std::string& nickname,
+                                const std::string& email) {
     Statement st(db_, "UPDATE users SET nickname = ?2, email = ?3 WHERE id = ?1");
     st.bind(1, int64_t{userId}).bind(2, nickname).bind(3, email);
     st.step();
     return st.lastError() == 0 && sqlite3_changes(db_) == 1;
 }
 
-bool Store::updatePasswordHash(int32_t userId, const std::string& passwordHash) {
+bool SqliteStore::updatePasswordHash(int32_t userId, const std::string& passwordHash) {
     Statement st(db_, "UPDATE users SET password_hash = ?2 WHERE id = ?1");
     st.bind(1, int64_t{userId}).bind(2, passwordHash);
     st.step();
     return sqlite3_changes(db_) == 1;
 }
 
-bool Store::setPoints(int32_t userId, int16_t points) {
+void SqliteStore::addGame(const GameResult& result) {
+    exec("BEGIN IMMEDIATE");
+    try {
+        PlayRecord record = loadRecord(result.userId);
+        result.addGame(record);
+        saveRecord(result.userId, record);
+        setPoints(result.userId, result.points);
+        exec("COMMIT");
+    } catch (...) {
+        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        throw;
+    }
+}
+
+bool SqliteStore::setPoints(int32_t userId, int16_t points) {
     Statement st(db_, "UPDATE users SET points = ?2 WHERE id = ?1");
     st.bind(1, int64_t{userId}).bind(2, int64_t{points});
     st.step();
     return sqlite3_changes(db_) == 1;
 }
 
-PlayRecord Store::loadRecord(int32_t userId) const {
+PlayRecord SqliteStore::loadRecord(int32_t userId) const {
     PlayRecord record;
     Statement st(db_,
                  (std::string("SELECT ") + kRecordColumns + " FROM play_records WHERE user_id = ?1")
@@ -255,7 +295,7 @@ PlayRecord Store::loadRecord(int32_t userId) const {
     return record;
 }
 
-void Store::saveRecord(int32_t userId, const PlayRecord& record) {
+void SqliteStore::saveRecord(int32_t userId, const PlayRecord& record) {
     PlayRecord copy = record;
     auto fields = recordFields(copy);
     std::string byNumber;
