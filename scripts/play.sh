@@ -4,6 +4,7 @@
 # client ends. Arguments are passed to the client (e.g. --home DIR).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+. scripts/environment.sh
 bash scripts/install-deps.sh
 build="${QUILLOR_BUILD_DIR:-build}"
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null

@@ -55,6 +55,7 @@ ServerConfig parseConfig(const std::string& jsonText) {
         config.mainVersion = doc.value("mainVersion", config.mainVersion);
         config.subVersion = doc.value("subVersion", config.subVersion);
         config.chatIntervalMs = doc.value("chatIntervalMs", config.chatIntervalMs);
+        config.watchersMayChat = doc.value("watchersMayChat", config.watchersMayChat);
         require(config.mainVersion >= 0 && config.mainVersion <= 255, "mainVersion must be 0-255");
         require(config.subVersion >= 0 && config.subVersion <= 255, "subVersion must be 0-255");
         require(config.chatIntervalMs >= 0 && config.chatIntervalMs <= 60000,
@@ -103,6 +104,7 @@ std::string configToJson(const ServerConfig& config) {
     doc["mainVersion"] = config.mainVersion;
     doc["subVersion"] = config.subVersion;
     doc["chatIntervalMs"] = config.chatIntervalMs;
+    doc["watchersMayChat"] = config.watchersMayChat;
     doc["servers"] = json::array();
     for (const auto& entry : config.servers) {
         json item;

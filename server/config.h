@@ -30,7 +30,8 @@ struct ServerConfig {
     // with, so a new client fetches it.
     int subVersion = 2;
     std::vector<ServerListEntry> servers;
-    int chatIntervalMs = 2000;  // shortest gap between two chat lines of one user
+    int chatIntervalMs = 2000;    // shortest gap between two chat lines of one user
+    bool watchersMayChat = true;  // false: watchers read a table's chat but cannot write to it
 
     // The room levels of this server's own lobby.
     const std::vector<LevelConfig>& lobbyLevels() const;

@@ -155,6 +155,7 @@ void Lobby::handle(int32_t userId, uint8_t type, quillor::MessageReader& in,
     }
     switch (type) {
         case kLogoutRequest: {
+            log_.info("user ", userId, " logged out");
             auto link = u.link;
             disconnected(userId, link.get());
             link->close();
@@ -315,6 +316,7 @@ void Lobby::onTableChat(OnlineUser& u, quillor::MessageReader& in, Clock::time_p
     std::string text = readChatText(in);
     if (number < 1 || number > kTables) return;
     if (u.bookedTable != number && u.seatedTable != number && u.watchingTable != number) return;
+    if (u.watchingTable == number && !config_.watchersMayChat) return;
     if (text.empty() || !admitChat(u, now)) return;
     ServerChatLine line{0, displayName(u) + ": " + text};
     Frame frame = chatDeliveryFrame({&line, 1});

@@ -82,6 +82,7 @@ class Lobby {
     Lobby(const ServerConfig& config, StoreRunner& store, Logger& log);
 
     void attachEngine(TableEngine* engine) { engine_ = engine; }
+    const ServerConfig& config() const { return config_; }
 
     // Room lines are gathered and sent to the lobby as one ChatDelivery once the work at hand is
     // done (`later` runs its task after the handlers already queued), so a busy room costs each

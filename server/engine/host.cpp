@@ -96,6 +96,7 @@ void EngineHost::startGame(Table& table, const std::vector<int32_t>& humans, boo
     eo.botDelayMin = options_.botDelayMin;
     eo.botDelayMax = options_.botDelayMax;
     eo.alwaysPaced = demo;
+    eo.watchersMayChat = lobby_.config().watchersMayChat;
     ++gamesStarted_;
     Running& r = games_[table.number];
     // Watchers of a demo table stay for the next game.

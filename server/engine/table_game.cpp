@@ -968,6 +968,7 @@ void TableGame::addWatcher(int32_t userId) {
     f.actingUser = players_[static_cast<std::size_t>(actor_)].userId;
     f.heldTile = phase_ == Phase::Discard ? seat(actor_).drawTile : 0;
     f.wallDrawn = wall_.wallDrawn();
+    f.chatSetting = options_.watchersMayChat ? 0 : 1;
     for (int s = 0; s < 4; ++s) {
         const Seat& st = seat(s);
         const SeatPlayer& p = players_[static_cast<std::size_t>(s)];

@@ -130,7 +130,8 @@ struct EngineOptions {
     Millis nextHandLimit{30000};
     Millis botDelayMin{500};  // only while a human sits at the table
     Millis botDelayMax{1500};
-    bool alwaysPaced = false;  // bots take their time even with nobody at the table
+    bool alwaysPaced = false;     // bots take their time even with nobody at the table
+    bool watchersMayChat = true;  // told to each watcher in the table snapshot
     // Shared by the tables of a server; each table makes its own when none is given.
     ShantenCache* shantenCache = nullptr;
 };

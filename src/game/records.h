@@ -162,7 +162,7 @@ struct GameRecords {
     int16_t bgmTune = 0;            // 0 normal, 1 riichi, 2 silence
     std::array<int16_t, 4> tableOptions{};
     int16_t nakiOff = 0;
-    int16_t watchOff = 0;
+    int16_t watchOff = 1;  // the start value; leaving a table sets it to 0
 
     // Filled by the hand analysis.
     std::array<bool, 7> callOptions{};  // by button: 0 chi, 1 pon, 2 kan, 3 win

@@ -469,7 +469,7 @@ void GameTable::leaveTable() {
     if (!musicOff()) requestMusic(2);
 
     view_.showLobby();
-    view_.setChatToTable(false);
+    session_.blnInLobby = true;
     hideCursor();
 
     send(kRoomStateRequest);

@@ -9,6 +9,7 @@
 #include "game/win_facts.h"
 #include "protocol/build.h"
 #include "protocol/send.h"
+#include "protocol/send_wait.h"
 #include "protocol/transport.h"
 #include "shell/client.h"
 #include "shell/platform.h"
@@ -58,15 +59,8 @@ void GameTable::send(int mode) {
     sender_.sendMessage(mode);
 }
 
-// Only the tunnel queues; a direct connection has written the message already. The wait also ends
-// when the connection is gone and nothing more can leave.
 void GameTable::waitUntilSent() {
-    while (!session_.tunnelQueue.empty()) {
-        const std::size_t before = session_.tunnelQueue.size();
-        platform_.letEventsRun();
-        if (transport_.state() == Transport::State::Closed && session_.tunnelQueue.size() == before)
-            break;
-    }
+    quillor::waitUntilSent(session_, transport_, platform_);
 }
 
 void GameTable::voice(const std::string& name, int character) {
@@ -125,7 +119,7 @@ void GameTable::onResetTable() {
 void GameTable::formLoad() {
     gActionDone_ = false;
     game_.mustDiscard = false;
-    view_.setChatToTable(true);
+    session_.blnInLobby = false;
     view_.hideTimeLeft();
     dealerMoved_ = false;
     view_.appendTableChatNotice(game_.tableMode == 2 ? "" : kGameStartsLine);
@@ -188,7 +182,7 @@ void GameTable::onGameStart() {
     view_.drawCaption();
     if (g.handNo == 1) view_.drawFirstDealerMark();
     g.tableMode = 1;
-    view_.setChatToTable(true);
+    session_.blnInLobby = false;
     refreshHelper();
 }
 
@@ -236,7 +230,7 @@ void GameTable::onTableSnapshot() {
     }
 
     g.tableMode = 2;
-    view_.setChatToTable(true);
+    session_.blnInLobby = false;
     view_.drawCaption();
     view_.drawFirstDealerMark();
 

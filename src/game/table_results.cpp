@@ -204,6 +204,9 @@ void GameTable::drawResult() {
 
 void GameTable::onPointsNotice() {
     game_.resultKind = 10;
+    // The count to the standings starts here, whatever the last result window left in it: a
+    // player may leave mid-hand, long after that window, or just as the next hand is dealt.
+    nextTicks_ = 0;
     view_.hideNextGameButton();
     if (!musicOff()) requestMusic(2);
 }

@@ -116,7 +116,6 @@ class TableView {
     // Red notice lines.
     virtual void appendTableChatNotice(const std::string& text) = 0;
     virtual void appendLobbyChatNotice(const std::string& text) = 0;
-    virtual void setChatToTable(bool toTable) = 0;
 
     // The background tune has played to its end.
     virtual bool musicStopped() const = 0;

@@ -109,7 +109,7 @@ void readPlayRecord(PlayRecord& record, const std::filesystem::path& programDir)
     IniFile file;
     if (!IniFile::load(findPathIgnoringCase(userSettingsPath(programDir)), file)) return;
     auto read = [&](std::string_view key, std::string& field) {
-        if (auto value = file.value(kSection, key)) field = *value;
+        if (auto value = file.presentValue(kSection, key)) field = *value;
     };
     for (const Field& field : kFields)
         read(field.key, record.*field.member);
@@ -117,7 +117,7 @@ void readPlayRecord(PlayRecord& record, const std::filesystem::path& programDir)
         read(yakumanKey(i), record.yakumanCounts[i]);
     read("zimoAfterReach", record.zimoAfterReach);
     read("ronAfterReach", record.ronAfterReach);
-    if (auto value = file.value(kSection, "rate")) {
+    if (auto value = file.presentValue(kSection, "rate")) {
         record.rate = reverseText(*value);
         if (number(record.rate) > 10000) record.rate = "1000";
     }

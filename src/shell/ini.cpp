@@ -301,6 +301,13 @@ std::optional<std::string> IniFile::value(std::string_view section, std::string_
     return cutToCharacters(fromCodePage(raw), kMaxValueLength);
 }
 
+std::optional<std::string> IniFile::presentValue(std::string_view section,
+                                                 std::string_view key) const {
+    std::optional<std::string> found = value(section, key);
+    if (found && found->empty()) return std::nullopt;
+    return found;
+}
+
 void IniFile::setValue(std::string_view section, std::string_view key, std::string_view value) {
     std::string sectionBytes = toCodePage(section);
     std::string keyBytes = toCodePage(key);

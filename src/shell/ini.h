@@ -47,6 +47,8 @@ class IniFile {
     // The value of the first matching key in the first matching section, cut at its first NUL and
     // after kMaxValueLength characters; nullopt when the section or key does not exist.
     std::optional<std::string> value(std::string_view section, std::string_view key) const;
+    // As value(), but nullopt for an empty value too: a key left empty keeps what the reader had.
+    std::optional<std::string> presentValue(std::string_view section, std::string_view key) const;
 
     // Replaces the first matching key's line, or adds the key at the end of the section, or adds
     // the section at the end of the file.

@@ -36,9 +36,7 @@ IniFile loadQuietly(const fs::path& file) {
 // A missing or empty key leaves the value as it was.
 std::optional<std::string> present(const IniFile& ini, std::string_view section,
                                    std::string_view key) {
-    std::optional<std::string> value = ini.value(section, key);
-    if (value && value->empty()) return std::nullopt;
-    return value;
+    return ini.presentValue(section, key);
 }
 
 void readText(const IniFile& ini, std::string_view section, std::string_view key,

@@ -13,6 +13,7 @@
 
 #include "game/model.h"
 #include "protocol/build.h"
+#include "protocol/send_wait.h"
 #include "ui/banner_view.h"
 #include "ui/chat.h"
 #include "ui/dialogs.h"
@@ -516,13 +517,9 @@ void FrmHome::sendClick() {
 void FrmHome::closeLobby() {
     if (closing_) return;
     closing_ = true;
-    Session& s = use_.session();
-    // Only the tunnel waits for the answer to the logout.
-    if (connectionMode(s.proxySettings) == ConnectionMode::HttpTunnel) s.blnReplyDone = false;
-    use_.sendMessage(kLogoutRequest);
-    while (!s.blnReplyDone)
-        use_.platform().letEventsRun();
     hide();
+    use_.sendMessage(kLogoutRequest);
+    waitUntilSent(use_.session(), use_.winSocket(), use_.platform());
     use_.unload();
     use_.platform().endProgram();
 }

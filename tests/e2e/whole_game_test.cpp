@@ -167,7 +167,7 @@ class GameDriver {
 
 bool GameDriver::startClient(uint16_t gamePort, uint16_t httpPort) {
     home_ = std::make_unique<TestHome>(gamePort, httpPort);
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    QProcessEnvironment env = utf8Environment();
     env.insert("DISPLAY", display_);
     env.insert("QT_QPA_PLATFORM", "xcb");
     env.remove("QUILLOR_HOME");

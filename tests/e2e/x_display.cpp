@@ -53,8 +53,15 @@ XvfbServer::~XvfbServer() {
     waitpid(pid_, nullptr, 0);
 }
 
+QProcessEnvironment utf8Environment() {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("LC_ALL", "C.UTF-8");
+    return env;
+}
+
 QString XInput::run(const QStringList& args) const {
     QProcess tool;
+    tool.setProcessEnvironment(utf8Environment());
     tool.start("xdotool", args);
     tool.waitForFinished(10000);
     return QString::fromUtf8(tool.readAllStandardOutput());

@@ -6,12 +6,17 @@
 #include <sys/types.h>
 
 #include <QPoint>
+#include <QProcessEnvironment>
 #include <QRect>
 #include <QString>
 #include <QStringList>
 #include <optional>
 
 namespace quillor::testing {
+
+// This process's environment with a UTF-8 locale, whatever the caller set: the client writes its
+// Japanese window titles, and the X tools read them, only under one.
+QProcessEnvironment utf8Environment();
 
 class XvfbServer {
   public:

@@ -167,6 +167,7 @@ TEST(Options, CallsSwitchSendsOnlyChanges) {
 
 TEST(Options, WatchersSwitchAndItsResetOnLeaving) {
     TableBench t;
+    EXPECT_EQ(t.game().watchOff, 1) << "the value a new client starts with";
     t.gameStart({kOthers, kOthers, kOthers, kOthers}, 1, 31);
     t.sent();
     t.table.formKeyUp(TableKey::F11);

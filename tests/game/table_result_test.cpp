@@ -292,6 +292,78 @@ TEST(GameEnd, APlayerWhoLeftIsNamedInTheStandings) {
     EXPECT_TRUE(t.view.called("showSmallResult:p103さんが退出したためゲームを終了します。\r\n"));
 }
 
+// However the game ends by a leaver, the standings follow 7 + 2 ticks after PointsNotice, with
+// the OK button and the three-minute limit.
+TEST(GameEnd, AGameEndedByALeaverAlwaysReachesTheStandings) {
+    enum class When { MidHand, InOneArrivalWithGameStart, AfterALongResultWindow };
+    for (When when :
+         {When::MidHand, When::InOneArrivalWithGameStart, When::AfterALongResultWindow}) {
+        SCOPED_TRACE(static_cast<int>(when));
+        TableBench t;
+        t.gameStart({kOthers, kOthers, kOthers, kOthers}, 1, 31);
+        if (when != When::MidHand) {
+            t.roundResult({.winnerSeat = 0, .kind = 3, .change = {3000, -1000, -1000, -1000}});
+            t.expireTicks(4 + 20);  // the announcement, then 20 s of the result window
+            ASSERT_EQ(t.game().tableState, 2);
+        }
+        if (when == When::InOneArrivalWithGameStart)
+            t.gameStart({kOthers, kOthers, kOthers, kOthers}, 2, 31);
+        t.pointsNotice(2);
+        t.sent();
+
+        t.expireTicks(8);
+        EXPECT_EQ(t.game().resultKind, 10);
+        t.table.expireTick();
+        EXPECT_EQ(t.game().resultKind, 11);
+        EXPECT_TRUE(
+            t.view.called("showSmallResult:p103さんが退出したためゲームを終了します。\r\n"));
+        EXPECT_TRUE(t.table.buttonShown(0));
+        t.selectTicks(180);
+        EXPECT_EQ(t.sentTypes(),
+                  (std::vector<int>{kLeaveTableTimeoutRequest, kRecordRequest, kRoomStateRequest}));
+    }
+}
+
+// Closing the window ends the program only once the leave has left the machine, and a
+// connection that takes nothing more cannot hold the end for long.
+TEST(CloseWindow, TheProgramEndsAfterTheLeaveIsSent) {
+    struct Case {
+        const char* name;
+        int pumpsUntilSent;  // -1: never
+        bool connectionDrops;
+    } cases[] = {{"sent after three passes", 3, false},
+                 {"never sent", -1, false},
+                 {"connection gone", -1, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TableBench t;
+        t.gameStart({kOthers, kOthers, kOthers, kOthers}, 1, 31);
+        t.sent();
+        t.transport.pending = true;
+        bool endedEarly = false;
+        t.platform.onPump = [&] {
+            endedEarly = endedEarly || t.platform.endCount > 0;
+            t.platform.monotonic += 0.1;
+            if (t.platform.pumpCount == c.pumpsUntilSent) t.transport.pending = false;
+            if (c.connectionDrops) t.transport.currentState = Transport::State::Closed;
+        };
+        EXPECT_TRUE(t.table.queryUnload());
+        EXPECT_EQ(t.sentTypes(), std::vector<int>{kLeaveGameRequest});
+        EXPECT_FALSE(endedEarly);
+        EXPECT_EQ(t.platform.endCount, 1);
+        if (c.pumpsUntilSent > 0) {
+            EXPECT_EQ(t.platform.pumpCount, c.pumpsUntilSent);
+        }
+        if (c.connectionDrops) {
+            EXPECT_EQ(t.platform.pumpCount, 1);
+        }
+        if (c.pumpsUntilSent < 0 && !c.connectionDrops) {
+            EXPECT_GE(t.platform.monotonic, 1.0) << "it waits a moment";
+            EXPECT_LE(t.platform.monotonic, 10.0) << "but not long";
+        }
+    }
+}
+
 TEST(CloseWindow, CancelKeepsTheGameAndOkLeavesIt) {
     TableBench t;
     t.gameStart({kOthers, kOthers, kOthers, kOthers}, 1, 31);

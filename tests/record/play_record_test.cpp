@@ -90,6 +90,25 @@ TEST(PlayRecord, ImplausibleRateReadsAsOneThousand) {
     EXPECT_EQ(linesOf(buildRecordText(record))[0], " ポイント:    1000");
 }
 
+TEST(PlayRecord, AnEmptyStoredValueKeepsTheEarlierOne) {
+    TempDir home;
+    std::filesystem::create_directories(home / "conf");
+    const auto user = userSettingsPath(home.path());
+    writeIniValue(user, "game", "rate", "");
+    writeIniValue(user, "game", "lon", "");
+    writeIniValue(user, "game", "3yi", "");
+    writeIniValue(user, "game", "zumo", "4");
+    PlayRecord record;
+    record.rate = "1500";
+    record.lon = "7";
+    record.yakumanCounts[3] = "1";
+    readPlayRecord(record, home.path());
+    EXPECT_EQ(record.rate, "1500");
+    EXPECT_EQ(record.lon, "7");
+    EXPECT_EQ(record.yakumanCounts[3], "1");
+    EXPECT_EQ(record.zumo, "4");
+}
+
 TEST(PlayRecord, RecordTextShowsRatesAndYakumanCounts) {
     PlayRecord r;
     r.rate = "1500";

@@ -16,6 +16,9 @@ TEST(ServerConfig, DefaultRoundTripsThroughItsFile) {
     EXPECT_EQ(parsed.mainVersion, 1);
     EXPECT_EQ(parsed.subVersion, 2);  // above the shipped client's 1: it fetches the image data
     EXPECT_EQ(parsed.chatIntervalMs, 2000);
+    EXPECT_TRUE(parsed.watchersMayChat);
+    EXPECT_FALSE(parseConfig(R"({"watchersMayChat":false,"servers":[{"name":"s","levels":[]}]})")
+                     .watchersMayChat);
 }
 
 TEST(ServerConfig, RefusesWhatTheWireCannotCarry) {

@@ -177,6 +177,29 @@ TEST_F(LobbyTest, ChatFasterThanTheClientRuleIsDroppedThenDisconnected) {
     EXPECT_EQ(b->count("onChatDelivery"), 3);
 }
 
+TEST_F(LobbyTest, WatchersTableChatOnlyWhereTheyMayChat) {
+    for (bool mayChat : {true, false}) {
+        config.watchersMayChat = mayChat;
+        auto player = join(mayChat ? "paula" : "peter"), watcher = join(mayChat ? "wanda" : "will");
+        const int32_t playerId = std::stoi(player->session().currentUser.userId);
+        const int32_t watcherId = std::stoi(watcher->session().currentUser.userId);
+        const int16_t number = mayChat ? 5 : 6;
+        lobby.user(playerId)->seatedTable = number;
+        lobby.table(number).players.push_back(playerId);
+        lobby.user(watcherId)->watchingTable = number;
+        lobby.table(number).watchers.push_back(watcherId);
+
+        watcher->client.game.tableNo = number;
+        watcher->session().currentUser.chatText = "from the rail";
+        request(*watcher, quillor::kTableChatRequest);
+        EXPECT_EQ(player->count("onChatDelivery"), mayChat ? 1 : 0) << mayChat;
+        player->client.game.tableNo = number;
+        player->session().currentUser.chatText = "from the seat";
+        request(*player, quillor::kTableChatRequest);
+        EXPECT_EQ(watcher->count("onChatDelivery"), mayChat ? 2 : 1) << mayChat;
+    }
+}
+
 TEST_F(LobbyTest, ASecondLoginQuitsTheFirstLinkAndItsLateDisconnectIsHarmless) {
     auto first = join("alice");
     auto account = *store.findByLogin("alice");

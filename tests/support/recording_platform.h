@@ -1,6 +1,7 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,10 @@ class RecordingPlatform : public Platform {
     int pumpCount = 0;
     double clock = 0;      // the time of day
     double monotonic = 0;  // the clock of elapsed times
+    // Runs on every pass of a wait loop, so that a test can let time pass or the world change.
+    std::function<void()> onPump;
+    // Runs when the program would end.
+    std::function<void()> onEnd;
 
     MsgAnswer messageBox(MsgIcon icon, const std::string& title, const std::string& text,
                          MsgButtons buttons) override {
@@ -45,12 +50,18 @@ class RecordingPlatform : public Platform {
                 return MsgAnswer::Yes;
         }
     }
-    void endProgram() override { ++endCount; }
+    void endProgram() override {
+        ++endCount;
+        if (onEnd) onEnd();
+    }
     void openPage(const std::string& url) override { openedPages.push_back(url); }
     void playVoiceFile(const std::string& path) override { voices.push_back(path); }
     void playMusicFile(const std::string& path) override { tunes.push_back(path); }
     void stopMusic() override { tunes.emplace_back(); }
-    void letEventsRun() override { ++pumpCount; }
+    void letEventsRun() override {
+        ++pumpCount;
+        if (onPump) onPump();
+    }
     double secondsSinceMidnight() override { return clock; }
     double monotonicSeconds() override { return monotonic; }
 };

@@ -144,7 +144,6 @@ class RecordingTableView : public TableView {
     void appendLobbyChatNotice(const std::string& text) override {
         rec("appendLobbyChatNotice", text);
     }
-    void setChatToTable(bool toTable) override { rec("setChatToTable", toTable); }
 
     bool musicStopped() const override { return musicDone; }
 

@@ -1,14 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextEdit>
 
 #include "ui/image_button.h"
+#include "ui/proxy_home.h"
 #include "ui_fixture.h"
 
 namespace quillor::testing {
@@ -27,7 +30,7 @@ class Lobby : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {
         ensureApplication();
-        server_ = new ServerProcess(kConfig);
+        server_ = new ServerProcess(kConfig, {"--log-level", "info"});
         home_ = new TestHome(server_->gamePort, server_->httpPort);
     }
     static void TearDownTestSuite() {
@@ -198,6 +201,49 @@ TEST_F(Lobby, RoomChatReachesTheOtherClientAndCommandsWork) {
     say(*a, "/x abc");
     EXPECT_TRUE(chatHas(*a->home(), "エラーコマンド"));
     EXPECT_FALSE(chatHas(*b->home(), "too soon"));
+}
+
+// The menu's end command, the quit button and the close box each tell the server before the
+// program ends, although the end takes the connection with it.
+TEST_F(Lobby, EveryWayOfClosingTheLobbyLogsOut) {
+    const auto menuQuit = [](FrmHome& home) {
+        for (QAction* menu : home.menuBar()->actions())
+            for (QAction* entry : menu->menu()->actions())
+                if (entry->text() == "終了(&X)") entry->trigger();
+    };
+    const struct {
+        const char* id;
+        std::function<void(FrmHome&)> close;
+    } ways[] = {{"quit-by-menu", menuQuit},
+                {"quit-by-button", [](FrmHome& home) { press(home.imgAction[4]); }},
+                {"quit-by-closebox", [](FrmHome& home) { home.close(); }}};
+    for (const auto& way : ways) {
+        auto c = enter(way.id);
+        c->connectionEndsWithTheProgram();
+        const QString id = QString::fromStdString(c->session().currentUser.userId);
+        way.close(*c->home());
+        // The server's close after the logout may end it first.
+        EXPECT_GE(c->platform.endCount, 1) << way.id;
+        EXPECT_FALSE(c->home()->isVisible()) << way.id;
+        EXPECT_TRUE(
+            waitFor([&] { return server_->log().contains("user " + id + " logged out"); }, 5000))
+            << way.id << "\n"
+            << server_->log().toStdString();
+    }
+
+    // Through the HTTP tunnel the logout is a request of its own, which the tunnel sends.
+    Tinyproxy proxy;
+    TestHome tunnelled(server_->gamePort, server_->httpPort);
+    throughProxy(tunnelled, server_->httpPort, "0", proxy.port);
+    TestClient c(tunnelled.path());
+    c.start();
+    ASSERT_TRUE(c.reachLobby("quit-by-tunnel", "pw-quit-by-tunnel"));
+    c.connectionEndsWithTheProgram();
+    const QString id = QString::fromStdString(c.session().currentUser.userId);
+    c.home()->close();
+    EXPECT_GE(c.platform.endCount, 1);
+    EXPECT_TRUE(
+        waitFor([&] { return server_->log().contains("user " + id + " logged out"); }, 5000));
 }
 
 }  // namespace

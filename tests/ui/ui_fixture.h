@@ -113,9 +113,16 @@ class ServerProcess {
     // The server's data folder; its image data may be changed while it runs.
     const std::filesystem::path& dataDir() const { return data_.path(); }
 
+    // What the server has logged so far (its standard error).
+    QString log() {
+        log_ += QString::fromUtf8(process_.readAllStandardError());
+        return log_;
+    }
+
   private:
     TempDir data_;
     QProcess process_;
+    QString log_;
 };
 
 // A program directory with the shipped settings pointed at the given ports, and the built
@@ -197,6 +204,11 @@ struct TestClient {
     bool reachLobby(const std::string& id, const std::string& password) {
         pressStart(id, password);
         return waitFor([&] { return home() != nullptr && home()->isVisible(); });
+    }
+    // From here on the end of the program takes the game connection with it, as a real end does:
+    // whatever the socket has not yet handed to the system is lost.
+    void connectionEndsWithTheProgram() {
+        platform.onEnd = [this] { use->winSocket().close(); };
     }
 
     Client client;

@@ -344,7 +344,7 @@ void FrmPlaying::buildResultWindows() {
     frmHuInfo2_ = addBox(scene_, nullptr, QRectF(0, 0, smallResultW, smallResultH),
                          QColor(250, 248, 240, 240), QColor(90, 60, 20), 50);
     frmHuInfo2_->setPos(smallResultAt.x, smallResultAt.y);
-    addLabel("lblLiuHu", 0, frmHuInfo2_, 300, 560, 300, Qt::black);
+    addLabel("lblLiuHu", 0, frmHuInfo2_, smallResultTextAt.x, smallResultTextAt.y, 300, Qt::black);
 }
 
 void FrmPlaying::buildChat() {
@@ -353,7 +353,7 @@ void FrmPlaying::buildChat() {
     txtContext_->setReadOnly(true);
     txtInput_ = new QLineEdit(picture1_);
     txtInput_->setObjectName("txtInput");
-    txtInput_->setMaxLength(100);
+    txtInput_->setMaxLength(50);
     cmdSend_ = new QPushButton(QString::fromUtf8("送信"), picture1_);
     cmdSend_->setObjectName("cmdSend");
     for (QWidget* w : std::initializer_list<QWidget*>{txtContext_, txtInput_, cmdSend_})

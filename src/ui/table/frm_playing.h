@@ -131,7 +131,6 @@ class FrmPlaying : public QWidget, public TableView, public GameWindowHost {
     void clearTableChatInput() override;
     void appendTableChatNotice(const std::string& text) override;
     void appendLobbyChatNotice(const std::string& text) override;
-    void setChatToTable(bool toTable) override;
     bool musicStopped() const override;
 
     // GameHandlers: the game messages, passed to the game table.
@@ -248,7 +247,6 @@ class FrmPlaying : public QWidget, public TableView, public GameWindowHost {
     std::array<int32_t, 4> closedKansDrawn_{};
     int32_t lastActorId_ = 0;
     int raisedSlot_ = -1;
-    bool chatToTable_ = true;
     bool closing_ = false;
     double zoom_ = 1.0;
     Layout layout_{};

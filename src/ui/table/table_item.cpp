@@ -4,6 +4,7 @@
 #include <QGraphicsSceneMouseEvent>
 #include <QPainter>
 #include <QPen>
+#include <QTextLayout>
 #include <algorithm>
 
 namespace quillor {
@@ -106,6 +107,21 @@ QGraphicsSimpleTextItem* makeLabel(QGraphicsItem* parent, int x, int y, int size
     label->setBrush(colour);
     label->setPos(x, y);
     return label;
+}
+
+void setWrappedText(QGraphicsSimpleTextItem* label, const QString& text, qreal width) {
+    QTextLayout layout(text, label->font());
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    QStringList lines;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        lines << text.mid(line.textStart(), line.textLength()).trimmed();
+    }
+    layout.endLayout();
+    label->setText(lines.join('\n'));
 }
 
 }  // namespace quillor

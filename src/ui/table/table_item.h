@@ -55,5 +55,8 @@ class TableItem : public QGraphicsPixmapItem {
 // A text of the table; the size is in twips.
 QGraphicsSimpleTextItem* makeLabel(QGraphicsItem* parent, int x, int y, int size,
                                    const QColor& colour);
+// Sets the text broken into lines no wider than `width` twips, where the language allows a break
+// (in Japanese between most characters).
+void setWrappedText(QGraphicsSimpleTextItem* label, const QString& text, qreal width);
 
 }  // namespace quillor

@@ -65,6 +65,8 @@ constexpr int largeResultW = 5745;
 constexpr int largeResultH = 3225;
 constexpr int smallResultW = 5715;
 constexpr int smallResultH = 1575;
+// The small window's one line of text, inside the window.
+constexpr Point smallResultTextAt{300, 560};
 // Below an own hand tile, where the cursor and the underlines go.
 constexpr int underlineDrop = 545;
 constexpr int cursorDrop = 430;

@@ -306,7 +306,11 @@ void FrmPlaying::showLargeResult() {
 }
 
 void FrmPlaying::showSmallResult(const std::string& text) {
-    label("lblLiuHu")->setText(q(text).trimmed());
+    // A leaver's line with a long name takes two lines; they stay inside the window.
+    QGraphicsSimpleTextItem* line = label("lblLiuHu");
+    setWrappedText(line, q(text).trimmed(), smallResultW - 2 * smallResultTextAt.x);
+    line->setY(
+        std::min<qreal>(smallResultTextAt.y, (smallResultH - line->boundingRect().height()) / 2));
     frmHuInfo_->hide();
     frmHuInfo2_->show();
 }
@@ -468,12 +472,6 @@ void FrmPlaying::appendLobbyChatNotice(const std::string& text) {
 
 void FrmPlaying::appendTableChat(const std::string& text, const QColor& colour) {
     appendChatLine(txtContext_, text, kChatPointSize, colour);
-}
-
-void FrmPlaying::setChatToTable(bool toTable) {
-    chatToTable_ = toTable;
-    // The place the user is in: it picks the chat view and the tunnel's idle limit.
-    client_.session.blnInLobby = !toTable;
 }
 
 bool FrmPlaying::musicStopped() const {
