@@ -99,6 +99,9 @@ class Lobby {
     void handle(int32_t userId, uint8_t type, quillor::MessageReader& payload,
                 Clock::time_point now);
 
+    // Ends the user's session with ServerQuit: the account has logged in elsewhere.
+    void endSession(int32_t userId);
+
     // The link is gone (logout, lost connection, tunnel expired). Ignored when the user has since
     // logged in again on another link.
     void disconnected(int32_t userId, const ClientLink* link);
@@ -110,6 +113,7 @@ class Lobby {
     OnlineUser* userByNickname(const std::string& nickname);
     Table& table(int16_t number) { return tables_[static_cast<std::size_t>(number - 1)]; }
     std::size_t onlineCount() const { return users_.size(); }
+    std::vector<int32_t> onlineUsers() const;
     void markTablesChanged() { tablesChanged_ = true; }
     std::array<uint8_t, kTables> tableStates() const;
     MemberLists memberLists(const Table& table) const;

@@ -4,6 +4,7 @@
 #include <optional>
 #include <sstream>
 
+#include "integration/engines.h"
 #include "integration/process.h"
 #include "integration/raw_client.h"
 #include "protocol/build.h"
@@ -24,8 +25,10 @@ std::unique_ptr<RawClient> loginSent(uint16_t port, const std::string& id,
     return c;
 }
 
-TEST(LoginAbuse, AbandonedLoginsDoNotHoldUpAGenuineOne) {
-    ServerProcess server;
+using LoginAbuse = EngineTest;
+
+TEST_P(LoginAbuse, AbandonedLoginsDoNotHoldUpAGenuineOne) {
+    ServerProcess server(GetParam());
     ASSERT_TRUE(RawClient(server.gamePort).login("genuine", "pass1"));
     // Each asks for a new account and closes before the answer.
     for (int i = 0; i < 300; ++i)
@@ -43,10 +46,10 @@ TEST(LoginAbuse, AbandonedLoginsDoNotHoldUpAGenuineOne) {
     EXPECT_EQ(server.stop(), 0);
 }
 
-TEST(LoginAbuse, GuessesAreSlowedWhileTheHolderElsewhereGetsIn) {
+TEST_P(LoginAbuse, GuessesAreSlowedWhileTheHolderElsewhereGetsIn) {
     TempDir logs;
     const fs::path log = logs / "server.log";
-    ServerProcess server({}, {}, log);
+    ServerProcess server(GetParam(), {}, {}, log);
     ASSERT_TRUE(RawClient(server.gamePort, "127.0.0.3").login("holder", "rightpw"));
 
     // Twenty wrong passwords at once from 127.0.0.1.
@@ -92,6 +95,8 @@ TEST(LoginAbuse, GuessesAreSlowedWhileTheHolderElsewhereGetsIn) {
     EXPECT_GE(warned, 1) << readBytes(log);
     EXPECT_EQ(server.stop(), 0);
 }
+
+QUILLOR_ON_BOTH_ENGINES(LoginAbuse);
 
 }  // namespace
 }  // namespace quillor::testing

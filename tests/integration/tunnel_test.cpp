@@ -4,6 +4,7 @@
 #include <fstream>
 #include <thread>
 
+#include "integration/engines.h"
 #include "integration/process.h"
 #include "integration/raw_client.h"
 #include "protocol/build.h"
@@ -71,8 +72,10 @@ class TunnelClient {
     Dispatcher dispatcher_{client.session, decoder_};
 };
 
-TEST(Tunnel, LoginPollChatAndLogoutThroughTinyproxy) {
-    ServerProcess server;
+using Tunnel = EngineTest;
+
+TEST_P(Tunnel, LoginPollChatAndLogoutThroughTinyproxy) {
+    ServerProcess server(GetParam());
     Tinyproxy proxy;
     TunnelClient tunnelled(proxy.port, server.gamePort);
     tunnelled.client.session.currentUser.loginId = "remote";
@@ -131,8 +134,8 @@ TEST(Tunnel, LoginPollChatAndLogoutThroughTinyproxy) {
     EXPECT_EQ(server.stop(), 0);
 }
 
-TEST(Tunnel, WrongPasswordThroughTheTunnelGetsResultZero) {
-    ServerProcess server;
+TEST_P(Tunnel, WrongPasswordThroughTheTunnelGetsResultZero) {
+    ServerProcess server(GetParam());
     Tinyproxy proxy;
     {
         RawClient direct(server.gamePort);
@@ -145,6 +148,8 @@ TEST(Tunnel, WrongPasswordThroughTheTunnelGetsResultZero) {
     EXPECT_EQ(tunnelled.handlers.calls, std::vector<std::string>{"onLoginReply"});
     EXPECT_EQ(tunnelled.handlers.result, 0);
 }
+
+QUILLOR_ON_BOTH_ENGINES(Tunnel);
 
 }  // namespace
 }  // namespace quillor::testing
