@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "integration/engines.h"
+#include "integration/players.h"
 #include "integration/process.h"
 #include "integration/raw_client.h"
 #include "protocol/build.h"
@@ -14,16 +15,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
-
-std::unique_ptr<RawClient> loginSent(uint16_t port, const std::string& id,
-                                     const std::string& password, const char* source = nullptr) {
-    auto c = std::make_unique<RawClient>(port, source);
-    c->session().currentUser.loginId = id;
-    c->session().currentUser.password = password;
-    c->session().ownHead = "1";
-    c->send(kLoginRequest);
-    return c;
-}
 
 using LoginAbuse = EngineTest;
 
