@@ -106,6 +106,13 @@ pg_conn* PgConnection::handle() {
         reset();
         throw StoreError("database " + target_.describe() + ": " + why, false);
     }
+    // The server's notices ("... already exists, skipping") are for debugging only.
+    PQsetNoticeProcessor(
+        conn_,
+        [](void* log, const char* message) {
+            static_cast<Logger*>(log)->debug("database: ", trimmed(message));
+        },
+        &log_);
     PQclear(PQexec(conn_, kLockTimeout));
     if (lost_) log_.info("connected to the database again");
     lost_ = false;

@@ -119,8 +119,15 @@ Server::~Server() {
 
 void Server::run() {
     if (game_) game_->start();
-    if (http_) http_->start();
-    if (game_ && directory_) directory_->announce(ownEntry());
+    // The account service of a process that is a game server too lists it from its first
+    // answer on.
+    auto openAccounts = [this] {
+        if (http_) http_->start();
+    };
+    if (game_ && directory_)
+        directory_->announce(ownEntry(), openAccounts);
+    else
+        openAccounts();
     signals_.async_wait([this](boost::system::error_code ec, int signal) {
         if (ec) return;
         log_.info("signal ", signal, " received; stopping");

@@ -2,10 +2,10 @@
 
 namespace quillor::server {
 
-void ServerDirectory::announce(ServerListEntry entry) {
+void ServerDirectory::announce(ServerListEntry entry, std::function<void()> then) {
     self_ = std::move(entry);
     announcedAt_ = std::chrono::steady_clock::now();
-    announceNow();
+    announceNow(std::move(then));
 }
 
 void ServerDirectory::tick(std::chrono::steady_clock::time_point now) {
@@ -14,7 +14,7 @@ void ServerDirectory::tick(std::chrono::steady_clock::time_point now) {
     announceNow();
 }
 
-void ServerDirectory::announceNow() {
+void ServerDirectory::announceNow(std::function<void()> then) {
     // Failures after the first are expected until the database is back: told once.
     store_.run<bool>(
         {"announce this game server", std::chrono::seconds(0),
@@ -23,9 +23,10 @@ void ServerDirectory::announceNow() {
             store.shared()->announceGameServer(entry);
             return true;
         },
-        [this](std::optional<bool> done) {
+        [this, then = std::move(then)](std::optional<bool> done) {
             if (done && announceFailing_) log_.info("this game server is announced again");
             announceFailing_ = !done;
+            if (then) then();
         });
 }
 

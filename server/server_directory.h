@@ -20,8 +20,9 @@ class ServerDirectory {
 
     ServerDirectory(StoreRunner& store, Logger& log) : store_(store), log_(log) {}
 
-    // This process's game server, announced now and at every tick from now on.
-    void announce(ServerListEntry entry);
+    // This process's game server, announced now and at every tick from now on; `then` runs
+    // once the first announcement has been tried.
+    void announce(ServerListEntry entry, std::function<void()> then);
     // Once a second.
     void tick(std::chrono::steady_clock::time_point now);
     // When the server stops, after StoreRunner::finish: takes this game server off the list.
@@ -31,7 +32,7 @@ class ServerDirectory {
     void list(std::function<void(std::vector<ServerListEntry>)> done);
 
   private:
-    void announceNow();
+    void announceNow(std::function<void()> then = {});
 
     StoreRunner& store_;
     Logger& log_;

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -27,6 +28,8 @@ class ChildProcess {
         pid_ = fork();
         if (pid_ < 0) throw std::runtime_error("fork");
         if (pid_ == 0) {
+            // A test process that is killed takes its servers with it.
+            prctl(PR_SET_PDEATHSIG, SIGKILL);
             dup2(out[1], 1);
             close(out[0]);
             close(out[1]);
