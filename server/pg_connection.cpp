@@ -15,11 +15,19 @@ namespace {
 // later instead of holding a worker.
 constexpr const char* kLockTimeout = "SET lock_timeout = '1s'";
 
-std::string trimmed(const char* text) {
-    std::string s = text ? text : "";
-    while (!s.empty() && (s.back() == '\n' || s.back() == ' '))
-        s.pop_back();
-    return s;
+// libpq's messages on one line.
+std::string oneLine(const char* text) {
+    std::string line;
+    for (const char* c = text ? text : ""; *c; ++c) {
+        bool space = *c == '\n' || *c == '\t' || *c == ' ';
+        if (!space)
+            line += *c;
+        else if (!line.empty() && line.back() != ' ')
+            line += ' ';
+    }
+    while (!line.empty() && line.back() == ' ')
+        line.pop_back();
+    return line;
 }
 
 bool busyState(const std::string& state) {
@@ -50,6 +58,11 @@ PgTarget::PgTarget(std::string conninfo) : conninfo_(std::move(conninfo)) {
             "--database must not hold a password; set PGPASSWORD or use ~/.pgpass");
     describe_ = (user.empty() ? "" : user + "@") + (host.empty() ? "(local socket)" : host) +
                 (port.empty() ? "" : ":" + port) + "/" + dbname;
+}
+
+void PgTarget::reached(bool ok, Logger& log, const std::string& why) const {
+    if (ok && down_.exchange(false)) log.info("the database can be reached again");
+    if (!ok && !down_.exchange(true)) log.warn("the database cannot be reached: ", why);
 }
 
 PgResult::~PgResult() {
@@ -89,12 +102,9 @@ void PgConnection::reset() {
 }
 
 pg_conn* PgConnection::handle() {
-    // A connection the server ended while it was idle (a restart) is noticed before it is used.
-    if (conn_ && (PQstatus(conn_) != CONNECTION_OK || PQconsumeInput(conn_) == 0)) {
-        if (!lost_) log_.warn("connection to the database lost: ", trimmed(PQerrorMessage(conn_)));
-        lost_ = true;
-        reset();
-    }
+    // A connection the server ended while it was idle (a restart) is replaced before it is used;
+    // whether the new one can be made is what counts.
+    if (conn_ && (PQstatus(conn_) != CONNECTION_OK || PQconsumeInput(conn_) == 0)) reset();
     if (conn_) return conn_;
     // Settings before the operator's string may be changed by it; those after it may not.
     const char* keywords[] = {"connect_timeout", "application_name", "dbname", "client_encoding",
@@ -102,20 +112,20 @@ pg_conn* PgConnection::handle() {
     const char* values[] = {"5", "quillor-server", target_.conninfo().c_str(), "UTF8", nullptr};
     conn_ = PQconnectdbParams(keywords, values, 1);
     if (PQstatus(conn_) != CONNECTION_OK) {
-        std::string why = conn_ ? trimmed(PQerrorMessage(conn_)) : "out of memory";
+        std::string why = conn_ ? oneLine(PQerrorMessage(conn_)) : "out of memory";
         reset();
+        target_.reached(false, log_, why);
         throw StoreError("database " + target_.describe() + ": " + why, false);
     }
     // The server's notices ("... already exists, skipping") are for debugging only.
     PQsetNoticeProcessor(
         conn_,
         [](void* log, const char* message) {
-            static_cast<Logger*>(log)->debug("database: ", trimmed(message));
+            static_cast<Logger*>(log)->debug("database: ", oneLine(message));
         },
         &log_);
     PQclear(PQexec(conn_, kLockTimeout));
-    if (lost_) log_.info("connected to the database again");
-    lost_ = false;
+    target_.reached(true, log_);
     return conn_;
 }
 
@@ -136,11 +146,10 @@ PgResult PgConnection::exec(const std::string& sql,
         lastState_.clear();
         return result;
     }
-    lastState_ = raw ? trimmed(PQresultErrorField(raw, PG_DIAG_SQLSTATE)) : "";
-    std::string why = trimmed(raw ? PQresultErrorMessage(raw) : PQerrorMessage(conn));
+    lastState_ = raw ? oneLine(PQresultErrorField(raw, PG_DIAG_SQLSTATE)) : "";
+    std::string why = oneLine(raw ? PQresultErrorMessage(raw) : PQerrorMessage(conn));
     if (PQstatus(conn) != CONNECTION_OK) {
-        if (!lost_) log_.warn("connection to the database lost: ", why);
-        lost_ = true;
+        target_.reached(false, log_, why);
         reset();
     }
     throw StoreError("database: " + why, busyState(lastState_));

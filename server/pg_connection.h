@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -24,9 +25,14 @@ class PgTarget {
     // "user@host:port/dbname", for the log.
     const std::string& describe() const { return describe_; }
 
+    // Whether the last connection made or used failed; every connection to the database tells,
+    // so that an outage and its end are logged once.
+    void reached(bool ok, Logger& log, const std::string& why = {}) const;
+
   private:
     std::string conninfo_;
     std::string describe_;
+    mutable std::atomic<bool> down_{false};
 };
 
 // One answer of the database, freed with it.
@@ -74,7 +80,6 @@ class PgConnection {
     const PgTarget& target_;
     Logger& log_;
     pg_conn* conn_ = nullptr;
-    bool lost_ = false;  // the last connection broke; its recovery is logged
     std::string lastState_;
 };
 

@@ -1,5 +1,6 @@
 #include "server.h"
 
+#include <algorithm>
 #include <boost/asio/ip/address.hpp>
 #include <fstream>
 
@@ -99,10 +100,10 @@ void Server::shareSessions() {
 }
 
 ServerListEntry Server::ownEntry() const {
-    ServerListEntry entry;
-    for (const auto& configured : config_.servers)
-        if (configured.isSelf()) entry = configured;
-    if (entry.levels.empty()) entry = config_.servers.front();
+    // The entry of server.json that stands for this server, as the lobby takes its levels.
+    auto self = std::find_if(config_.servers.begin(), config_.servers.end(),
+                             [](const ServerListEntry& e) { return e.isSelf(); });
+    ServerListEntry entry = self != config_.servers.end() ? *self : config_.servers.front();
     if (!options_.serverName.empty()) entry.name = options_.serverName;
     // An empty host: clients get the address they reached the account service on.
     entry.host = !options_.publicHost.empty()                             ? options_.publicHost
