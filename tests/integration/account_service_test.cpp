@@ -50,15 +50,11 @@ class AccountService : public SharedServerTest {
 void expectWelcome(const std::string& answer, uint16_t gamePort) {
     ASSERT_NE(answer.find(" 200 OK"), std::string::npos) << answer;
     std::string body = httpBody(answer);
-    Client client;
-    RecordingHandlers handlers(&client);
-    MessageDecoder decoder(client, handlers, handlers);
-    Dispatcher dispatcher(client.session, decoder);
-    dispatcher.dispatchMessage(std::vector<uint8_t>(body.begin(), body.end()));
-    ASSERT_EQ(handlers.calls, std::vector<std::string>{"onWelcome"});
-    EXPECT_EQ(handlers.programVersion, 1);
-    EXPECT_EQ(handlers.imageVersion, 1);
-    const Session& s = client.session;
+    const WelcomeRead read = readWelcome(body);
+    ASSERT_EQ(read.calls, std::vector<std::string>{"onWelcome"});
+    EXPECT_EQ(read.programVersion, 1);
+    EXPECT_EQ(read.imageVersion, 1);
+    const Session& s = read.session;
     ASSERT_EQ(s.serverCount, 1);
     EXPECT_EQ(s.serverList[1].host, "127.0.0.1");
     EXPECT_EQ(s.serverList[1].port, std::to_string(gamePort));

@@ -57,12 +57,7 @@ int run(const std::vector<std::string>& argv, const fs::path& log) {
         closeOthers();
         if (as.change && (setgroups(0, nullptr) != 0 || setgid(as.gid) != 0 || setuid(as.uid) != 0))
             _exit(126);
-        std::vector<char*> args;
-        for (const auto& a : argv)
-            args.push_back(const_cast<char*>(a.c_str()));
-        args.push_back(nullptr);
-        execv(args[0], args.data());
-        _exit(127);
+        execProgram(argv);
     }
     int status = 0;
     waitpid(pid, &status, 0);

@@ -28,14 +28,9 @@ Session welcomeFrom(uint16_t httpPort) {
         httpPort,
         "POST /mjservlet/mjsrv HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 7\r\n\r\n"
         "0000011");
-    std::string body = httpBody(answer);
-    Client client;
-    RecordingHandlers handlers(&client);
-    MessageDecoder decoder(client, handlers, handlers);
-    Dispatcher dispatcher(client.session, decoder);
-    dispatcher.dispatchMessage(std::vector<uint8_t>(body.begin(), body.end()));
-    EXPECT_EQ(handlers.calls, std::vector<std::string>{"onWelcome"}) << answer;
-    return client.session;
+    WelcomeRead read = readWelcome(httpBody(answer));
+    EXPECT_EQ(read.calls, std::vector<std::string>{"onWelcome"}) << answer;
+    return read.session;
 }
 
 // Waits until the server list holds `count` servers.
