@@ -123,7 +123,7 @@ void Server::run() {
     // The account service of a process that is a game server too lists it from its first
     // answer on.
     auto openAccounts = [this] {
-        if (http_) http_->start();
+        if (http_ && !stopped_) http_->start();
     };
     if (game_ && directory_)
         directory_->announce(ownEntry(), openAccounts);

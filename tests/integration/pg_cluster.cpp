@@ -43,9 +43,11 @@ struct RunAs {
     }
 };
 
-// Runs `argv` as the cluster's user with its output appended to `log`; its exit status.
-int run(const std::vector<std::string>& argv, const fs::path& log) {
+// Runs `argv` (as the cluster's user unless `ownUser`) with its output appended to `log`; its
+// exit status.
+int run(const std::vector<std::string>& argv, const fs::path& log, bool ownUser = false) {
     RunAs as;
+    as.change = as.change && !ownUser;
     pid_t pid = fork();
     if (pid < 0) throw std::runtime_error("fork");
     if (pid == 0) {
@@ -116,16 +118,7 @@ PgCluster::PgCluster() {
     for (const char* name : {"", "socket", "password"})
         if (chown((folder_ / name).c_str(), as.uid, as.gid) != 0)
             throw std::runtime_error("PostgreSQL: cannot hand the folder to its user");
-    if (!fs::exists(kBin / "initdb"))
-        throw std::runtime_error("PostgreSQL: " + (kBin / "initdb").string() +
-                                 " is missing (install postgresql-15)");
-    int status = run({(kBin / "initdb").string(), "-D", (folder_ / "data").string(), "-U", kUser,
-                      "--pwfile", (folder_ / "password").string(), "--auth=scram-sha-256", "-E",
-                      "UTF8", "--locale=C", "--no-sync"},
-                     folder_ / "initdb.log");
-    if (status != 0)
-        throw std::runtime_error("PostgreSQL: initdb exited with " + std::to_string(status) +
-                                 ":\n" + readBytes(folder_ / "initdb.log"));
+    makeData();
     for (int attempt = 0; attempt < 5 && !running_; ++attempt) {
         port_ = freePort();
         try {
@@ -134,6 +127,35 @@ PgCluster::PgCluster() {
             if (attempt == 4) throw;  // otherwise the port was taken meanwhile; another one
         }
     }
+}
+
+// initdb takes more than a second, and every test runs in a process of its own: the first
+// process's fresh cluster is kept in the build folder (QUILLOR_PG_TEMPLATE) and later ones copy
+// it, ownership and modes included.
+void PgCluster::makeData() {
+    const fs::path data = folder_ / "data", kept = QUILLOR_PG_TEMPLATE;
+    if (fs::exists(kept / "PG_VERSION") &&
+        run({"/bin/cp", "-a", kept.string(), data.string()}, folder_ / "copy.log", true) == 0)
+        return;
+    fs::remove_all(data);
+    if (!fs::exists(kBin / "initdb"))
+        throw std::runtime_error("PostgreSQL: " + (kBin / "initdb").string() +
+                                 " is missing (install postgresql-15)");
+    int status = run({(kBin / "initdb").string(), "-D", data.string(), "-U", kUser, "--pwfile",
+                      (folder_ / "password").string(), "--auth=scram-sha-256", "-E", "UTF8",
+                      "--locale=C", "--no-sync"},
+                     folder_ / "initdb.log");
+    if (status != 0)
+        throw std::runtime_error("PostgreSQL: initdb exited with " + std::to_string(status) +
+                                 ":\n" + readBytes(folder_ / "initdb.log"));
+    // Copied beside the kept one and renamed into place, so no process sees half a copy; when
+    // another process got there first, its copy stays.
+    const fs::path copy = kept.string() + ".new-" + std::to_string(getpid());
+    std::error_code ignored;
+    fs::create_directories(kept.parent_path(), ignored);
+    if (run({"/bin/cp", "-a", data.string(), copy.string()}, folder_ / "copy.log", true) != 0 ||
+        ::rename(copy.c_str(), kept.c_str()) != 0)
+        fs::remove_all(copy, ignored);
 }
 
 PgCluster::~PgCluster() {
@@ -158,7 +180,8 @@ void PgCluster::start() {
     // Durability is not what the tests look at: no waiting for the disk.
     std::string settings = "-c listen_addresses=127.0.0.1 -c port=" + std::to_string(port_) +
                            " -c unix_socket_directories=" + (folder_ / "socket").string() +
-                           " -c fsync=off -c synchronous_commit=off -c full_page_writes=off";
+                           " -c fsync=off -c synchronous_commit=off -c full_page_writes=off"
+                           " -c shared_buffers=32MB";
     int status = pgCtl({"start", "-l", (folder_ / "server.log").string(), "-o", settings});
     if (status != 0)
         throw std::runtime_error("PostgreSQL: pg_ctl start exited with " + std::to_string(status) +

@@ -53,6 +53,7 @@ class PgCluster {
 
   private:
     PgCluster();
+    void makeData();
     int pgCtl(const std::vector<std::string>& args);
     std::string serverLog() const;
 
