@@ -222,6 +222,33 @@ TEST(SharedDatabaseTrouble, ARestartOfPostgresqlWhileGamesRunLosesNothing) {
     EXPECT_GE(linesWith(log, "the records kept in memory have been written"), 1) << readBytes(log);
 }
 
+// Another program locks the accounts: logins wait for it (and get in once it lets go), while the
+// game thread answers at once and a running game ends as usual.
+TEST(SharedDatabaseTrouble, ALockedDatabaseSlowsLoginsButNotTheTables) {
+    ServerProcess server(Engine::postgresql, kQuickBots);
+    auto player = loggedIn(server.gamePort, "player");
+    ASSERT_NO_FATAL_FAILURE(startGame(*player));
+    std::unique_ptr<RawClient> newcomer;
+    {
+        PgSession other(server.database);
+        other.query("BEGIN; LOCK TABLE users IN ACCESS EXCLUSIVE MODE");
+        const auto locked = Clock::now();
+        newcomer = loginSent(server.gamePort, "newcomer");
+        player->send(kRoomStateRequest);
+        EXPECT_TRUE(player->waitFor("onRoomStateReply", std::chrono::seconds(1)));
+        const auto asked = Clock::now();
+        ASSERT_NO_FATAL_FAILURE(leaveGame(*player));
+        EXPECT_LT(Clock::now() - asked, 1s);
+        EXPECT_FALSE(newcomer->seenWithin(
+            "onLoginReply",
+            std::chrono::duration_cast<std::chrono::milliseconds>(3s - (Clock::now() - locked))));
+    }
+    ASSERT_TRUE(newcomer->waitFor("onLoginReply", std::chrono::seconds(5)));
+    EXPECT_EQ(newcomer->handlers.result, 1);
+    EXPECT_TRUE(playedWithin(*player, 1, std::chrono::seconds(10)));
+    EXPECT_EQ(server.stop(), 0);
+}
+
 TEST(SharedDatabaseOptions, APasswordOnTheCommandLineIsRefusedAndNotRepeated) {
     TempDir dir;
     const fs::path errors = dir / "errors";
