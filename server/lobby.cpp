@@ -97,13 +97,6 @@ void Lobby::sendRoomState(OnlineUser& user, std::span<const ServerChatLine> line
     user.link->send(roomStateReplyFrame(states, lines));
 }
 
-std::vector<int32_t> Lobby::onlineUsers() const {
-    std::vector<int32_t> ids;
-    for (const auto& [id, user] : users_)
-        ids.push_back(id);
-    return ids;
-}
-
 void Lobby::endSession(int32_t userId) {
     auto it = users_.find(userId);
     if (it == users_.end()) return;

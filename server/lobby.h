@@ -113,7 +113,6 @@ class Lobby {
     OnlineUser* userByNickname(const std::string& nickname);
     Table& table(int16_t number) { return tables_[static_cast<std::size_t>(number - 1)]; }
     std::size_t onlineCount() const { return users_.size(); }
-    std::vector<int32_t> onlineUsers() const;
     void markTablesChanged() { tablesChanged_ = true; }
     std::array<uint8_t, kTables> tableStates() const;
     MemberLists memberLists(const Table& table) const;
