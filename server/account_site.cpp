@@ -197,7 +197,8 @@ std::optional<fs::path> imageDataPath(const fs::path& root, const std::string& r
     fs::path base = fs::canonical(root, ec);
     if (ec) return std::nullopt;
     fs::path wanted;
-    if (relative == "bg.conf" || relative == "head.csv") {
+    if (relative == "bg.conf" || relative == "head.csv" || relative == "banner.gif" ||
+        relative == "banner_s.gif") {
         wanted = base / relative;
     } else {
         auto slash = relative.find('/');

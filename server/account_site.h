@@ -27,8 +27,8 @@ struct HttpAnswer {
     std::string body;
 };
 
-// Where a request for the image data may be read from: only the two lists and single file names
-// under bg/ and head/, inside `root`. nullopt for anything else.
+// Where a request for the image data may be read from: only the two lists, the two banners and
+// single file names under bg/ and head/, inside `root`. nullopt for anything else.
 std::optional<std::filesystem::path> imageDataPath(const std::filesystem::path& root,
                                                    const std::string& relative);
 

@@ -26,7 +26,9 @@ struct ServerListEntry {
 // What the operator may change in <data>/server.json.
 struct ServerConfig {
     int mainVersion = 1;  // program version sent in Welcome
-    int subVersion = 1;   // image data version sent in Welcome
+    // Image data version sent in Welcome: the generated set is one above what the client ships
+    // with, so a new client fetches it.
+    int subVersion = 2;
     std::vector<ServerListEntry> servers;
     int chatIntervalMs = 2000;  // shortest gap between two chat lines of one user
 

@@ -12,12 +12,32 @@ namespace quillor::server {
 namespace asio = boost::asio;
 namespace fs = std::filesystem;
 
-void prepareDataFolder(const fs::path& dataDir) {
+namespace {
+
+// The image data set the build draws beside the program.
+fs::path imageSetBesideProgram() {
+    std::error_code error;
+    const fs::path program = fs::read_symlink("/proc/self/exe", error);
+    return error ? fs::path() : program.parent_path() / "imagedata";
+}
+
+}  // namespace
+
+void prepareDataFolder(const fs::path& dataDir, const fs::path& imageSet) {
     if (!fs::exists(dataDir)) {
         fs::create_directories(dataDir);
         fs::permissions(dataDir, fs::perms::owner_all, fs::perm_options::replace);
     }
     fs::path images = dataDir / "imagedata";
+    // A new data folder starts with the generated set; from then on the folder is the operator's.
+    // The copy is renamed into place whole, so a failed one is made again at the next start.
+    std::error_code error;
+    if (!fs::exists(images) && !imageSet.empty() && fs::is_directory(imageSet, error)) {
+        fs::path partial = dataDir / "imagedata.part";
+        fs::remove_all(partial);
+        fs::copy(imageSet, partial, fs::copy_options::recursive);
+        fs::rename(partial, images);
+    }
     fs::create_directories(images / "bg");
     fs::create_directories(images / "head");
     // Empty lists: clients find no new backgrounds or characters until the operator adds some.
@@ -39,7 +59,7 @@ Server::Server(const ServerOptions& options, std::ostream& logStream)
       signals_(io_, SIGINT, SIGTERM),
       ticker_(io_) {
     fs::path data = options.dataDir;
-    prepareDataFolder(data);
+    prepareDataFolder(data, imageSetBesideProgram());
     config_ = loadOrCreateConfig(data);
     openStore(data);
     records_ = std::make_unique<RecordKeeper>(io_.get_executor(), *runner_, log_);

@@ -28,8 +28,10 @@
 namespace quillor::server {
 
 // Prepares the data folder: the folder itself (the owner's alone when made here), the image data
-// lists and their picture folders.
-void prepareDataFolder(const std::filesystem::path& dataDir);
+// lists and their picture folders. A new folder gets a copy of `imageSet` (when there is one) as its
+// image data.
+void prepareDataFolder(const std::filesystem::path& dataDir,
+                       const std::filesystem::path& imageSet = {});
 
 // The whole server on one io_context and one thread (a shared database's connections have threads
 // of their own). A process may serve only the account service or only the game server.

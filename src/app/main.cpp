@@ -24,7 +24,6 @@ int main(int argc, char** argv) {
                                          QCoreApplication::applicationDirPath());
     Session& session = client.session;
     session.blnHomeLoaded = false;
-    session.blnSocksSending = false;
     readSettingsFiles(session, client.programDir);
 
     QtPlatform platform(client.programDir);

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <charconv>
-#include <cstdio>
 
 #include "game/hand_facts.h"
 #include "game/table_view.h"
@@ -249,13 +248,17 @@ std::string remainingWallText(int wallDrawn) {
 }
 
 bool isRejectedHead(std::string_view rejectHead, int32_t head) {
-    char form[16];
-    std::snprintf(form, sizeof form, "%02d", static_cast<int>(head));
-    const std::string_view wanted(form);
+    // The image data update writes the numbers without leading zeros (";7"); older lists hold the
+    // two-digit form (";07"). Either names the character.
     while (!rejectHead.empty()) {
         const auto sep = rejectHead.find(';');
         const std::string_view entry = rejectHead.substr(0, sep);
-        if (entry == wanted) return true;
+        int32_t number = 0;
+        const auto [end, error] =
+            std::from_chars(entry.data(), entry.data() + entry.size(), number);
+        if (!entry.empty() && error == std::errc() && end == entry.data() + entry.size() &&
+            number == head)
+            return true;
         if (sep == std::string_view::npos) break;
         rejectHead.remove_prefix(sep + 1);
     }

@@ -56,7 +56,7 @@ void claimLastDiscard(GameRecords& game, int seat);
 // The caption of the live wall: "残り" + the tiles left + "枚".
 std::string remainingWallText(int wallDrawn);
 
-// The two-digit form of a character number ("07") among the ";"-separated entries.
+// Whether the character number is one of the ";"-separated entries ("7" or "07").
 bool isRejectedHead(std::string_view rejectHead, int32_t head);
 // A character number as the pictures installed allow it to be shown.
 int32_t normaliseHead(int32_t head, int characterCount, std::string_view rejectHead);

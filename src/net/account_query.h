@@ -2,26 +2,37 @@
 
 #include <QNetworkAccessManager>
 #include <QObject>
+#include <QTcpSocket>
+#include <vector>
 
 #include "game/records.h"
+#include "net/socks.h"
 #include "protocol/dispatch.h"
+#include "shell/platform.h"
 #include "shell/session.h"
 
 class QNetworkReply;
 
 namespace quillor {
 
-// The account server query (inetHttp): posts a request body to the account URL, directly or
-// through the configured HTTP proxy, and hands the whole answer body to the account dispatcher.
+// The request the account server gets through a SOCKS proxy, its request line exactly as that
+// server expects it: the body and its length (accountBodyLength) as buildMessage made them.
+std::vector<uint8_t> socksAccountRequest(std::span<const uint8_t> body, int16_t bodyLength);
+
+// The account server query: posts a request body to the account URL, directly or through the
+// configured HTTP proxy (inetHttp), or writes it through a SOCKS proxy on a connection of its own
+// (winSocketSocks); hands the whole answer body to the account dispatcher.
 class AccountQuery : public QObject {
     Q_OBJECT
 
   public:
-    AccountQuery(Session& session, Dispatcher& dispatcher, QObject* parent = nullptr);
+    AccountQuery(Session& session, Dispatcher& dispatcher, Platform& platform,
+                 QObject* parent = nullptr);
 
-    // Mode 0 is the VersionQuery. The SOCKS path belongs to the SOCKS negotiation and sends
-    // nothing here.
+    // Mode 0 is the VersionQuery.
     void sendAccountQuery(int mode);
+    // A tick of the login window's SOCKS5 pacing timer for the account connection (tmrSocks52).
+    void socks5Tick();
 
   signals:
     // The answer has been handled or the query has failed.
@@ -29,10 +40,22 @@ class AccountQuery : public QObject {
 
   private:
     void onFinished(QNetworkReply* reply);
+    void onSocksConnected();
+    void onSocksDataArrival();
+    void onSocksError();
+    void sendThroughSocks();
+    void takeSocksAnswer(std::span<const uint8_t> bytes, bool closed);
+    void handleAnswer(std::span<const uint8_t> body);
+    void giveUp();
 
     Session& session_;
     Dispatcher& dispatcher_;
     QNetworkAccessManager manager_;
+    QTcpSocket winSocketSocks_;
+    SocksLink socks_;
+    int mode_ = 0;            // of the query under way
+    bool answerDue_ = false;  // the request has gone out through the proxy
+    std::vector<uint8_t> answer_;
 };
 
 }  // namespace quillor

@@ -75,7 +75,7 @@ void MessageSender::sendMessage(int mode) {
     if (connection == ConnectionMode::HttpTunnel) {
         // Polls and the login do not count as activity for the idle limit.
         if (mode != kLoginRequest && mode != kRoomStateRequest) {
-            session_.lastSendTime = static_cast<float>(platform_.secondsSinceMidnight());
+            session_.lastSendTime = platform_.monotonicSeconds();
         }
         session_.tunnelQueue.push_back(std::move(*bytes));
         transport_.connectServer();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <charconv>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -18,6 +19,17 @@ inline ConnectionMode connectionMode(const ProxySettings& proxy) {
     if (proxy.proxyType == "2") return ConnectionMode::Socks5;
     // Sends like a SOCKS mode, but the login opens no connection for it.
     return ConnectionMode::OtherProxy;
+}
+
+// A TCP port given as text (settings, server list): 1-65535, or 0 when the text is no such port.
+inline uint16_t portNumber(const std::string& text) {
+    const std::size_t first = text.find_first_not_of(' ');
+    if (first == std::string::npos) return 0;
+    const char* last = text.data() + text.find_last_not_of(' ') + 1;
+    unsigned value = 0;
+    const auto [end, ec] = std::from_chars(text.data() + first, last, value);
+    if (ec != std::errc() || end != last || value > 0xFFFF) return 0;
+    return static_cast<uint16_t>(value);
 }
 
 // The game connection as the protocol code sees it. The real one sits on a TCP socket (src/net);

@@ -29,6 +29,9 @@ class Platform {
 
     virtual void letEventsRun() = 0;
     virtual double secondsSinceMidnight() = 0;
+    // Seconds on a clock that only moves forward (not the time of day): for elapsed times that
+    // must hold across midnight and clock changes.
+    virtual double monotonicSeconds() = 0;
 };
 
 }  // namespace quillor

@@ -116,11 +116,13 @@ struct Session {
 
     // Transport and protocol state.
     std::string remoteHost;
-    int16_t remotePort = 0;
+    uint16_t remotePort = 0;
     bool blnStartupDone = false;
     bool blnReplyDone = true;
     int16_t lastMode = 0;
-    float lastSendTime = 0;  // seconds since midnight
+    // The user's last message through the HTTP tunnel, on the platform's monotonic clock; 0 until
+    // the first.
+    double lastSendTime = 0;
     bool blnTunnelPoll = false;
     std::deque<std::vector<uint8_t>> tunnelQueue;
     int16_t accountBodyLength = 0;
@@ -128,7 +130,6 @@ struct Session {
     bool blnSocksAccount = false;
     int16_t socksStep = 0;
     int16_t socksStepAccount = 0;
-    bool blnSocksSending = false;
     bool blnSoundDevice = false;
 
     Session() {

@@ -16,6 +16,10 @@
 #include "ui/banner_view.h"
 #include "ui/captions.h"
 #include "ui/dialogs.h"
+#include "ui/frm_set_server.h"
+#include "ui/frm_sel_head.h"
+#include "ui/frm_select_color.h"
+#include "ui/frm_splash.h"
 #include "ui/frm_use.h"
 #include "ui/image_button.h"
 
@@ -85,6 +89,14 @@ FrmConnect::FrmConnect(FrmUse& use) : use_(use) {
         connectFailed_ = true;
         loginAnswered();
     });
+    connect(&use.winSocket(), &GameSocket::socksReady, this,
+            [this] { use_.sendMessage(kLoginRequest); });
+    tmrSocks5.setInterval(1000);
+    tmrSocks52.setInterval(1000);
+    connect(&tmrSocks5, &QTimer::timeout, this, [this] { use_.winSocket().socks5Tick(); });
+    connect(&tmrSocks52, &QTimer::timeout, this, [this] { use_.inetHttp().socks5Tick(); });
+    tmrSocks5.start();
+    tmrSocks52.start();
     buildMenus();
     layout->setSizeConstraint(QLayout::SetFixedSize);
 }
@@ -102,19 +114,18 @@ void FrmConnect::buildMenus() {
     });
 
     QMenu* view = menuBar()->addMenu("表示(&V)");
-    // Character and background selection come with their dialogs; kept hidden until then.
-    mnuSelectChara = view->addAction("キャラクタ選択(&S)");
-    mnuSelectChara->setShortcut(QKeySequence("Ctrl+S"));
-    mnuSelectChara->setVisible(false);
+    mnuSelectChara = view->addAction("キャラクタ選択(&S)", QKeySequence("Ctrl+S"), this,
+                                     &FrmConnect::selectCharacter);
     mnuRecord = view->addAction("戦歴(&T)", QKeySequence("Ctrl+T"), this,
                                 [this] { use_.showRecordDialog(); });
-    mnuBackground = view->addAction("卓背景の選択");
-    mnuBackground->setShortcut(QKeySequence("Ctrl+L"));
-    mnuBackground->setVisible(false);
+    mnuBackground = view->addAction("卓背景の選択", QKeySequence("Ctrl+L"), this,
+                                    &FrmConnect::selectBackground);
 
     QMenu* options = menuBar()->addMenu("オプション(&O)");
     options->addAction("情報変更(&I)", this, [&] { platform.openPage(s.modPath); });
     options->addAction("パスワード再発行(&R)", this, [&] { platform.openPage(s.passPath); });
+    mnuSetServer = options->addAction("環境設定(&P)", QKeySequence("Ctrl+P"), this,
+                                      &FrmConnect::showProxySettings);
 
     QMenu* help = menuBar()->addMenu("ヘルプ(&H)");
     help->addAction("ルール(&R)", QKeySequence("Ctrl+R"), this,
@@ -147,6 +158,8 @@ void FrmConnect::load() {
         serverListClick();
     }
     applyCaptions(this);
+    mnuSelectChara->setVisible(s.characterCount != 0);
+    mnuBackground->setVisible(!s.backgroundList.empty());
     show();
     // The keyboard goes to the first box still to fill, so the person can type at once.
     const bool onlyPassword = !txtUserID->text().isEmpty() && txtPassword->text().isEmpty();
@@ -162,6 +175,46 @@ void FrmConnect::refillServerList() {
     }
 }
 
+void FrmConnect::mnuUpdate_Ck() {
+    Session& s = use_.session();
+    ImageUpdateRecords& records = use_.imageUpdate();
+    records.blnUpdateDone = false;
+    if (!frmSplash) frmSplash = new FrmSplash([&records] { return records.blnUpdateDone; }, this);
+    frmSplash->showCentred();
+    frmSplash->stepProgress();
+    ImageUpdateContext context{
+        s,
+        records,
+        use_.platform(),
+        use_.inetFile(),
+        use_.programDir(),
+        [this] { frmSplash->stepProgress(); },
+        [this](int n, const std::filesystem::path& file) { use_.imgHeads().loadSlot(n, file); }};
+    // A step that fails leaves the next one to run.
+    auto step = [](auto work) {
+        try {
+            work();
+        } catch (const std::exception&) {
+        }
+    };
+    step([&] { updateBackgrounds(context); });
+    mnuBackground->setVisible(!s.backgroundList.empty());
+    if (!s.currentUser.loginId.empty()) step([&] { updateCharacters(context); });
+    mnuSelectChara->setVisible(s.characterCount != 0);
+    records.blnUpdateDone = true;
+}
+
+void FrmConnect::selectCharacter() {
+    FrmSelHead dialog(use_.session(), use_.imageUpdate(), use_.platform(), use_.programDir(),
+                      use_.imgHeads(), this);
+    dialog.exec();
+}
+
+void FrmConnect::selectBackground() {
+    FrmSelectColor dialog(use_.session(), use_.programDir(), this);
+    dialog.exec();
+}
+
 void FrmConnect::serverListClick() {
     Session& s = use_.session();
     s.currentUser.serverIndex = static_cast<int16_t>(cmbHosts->currentIndex() + 1);
@@ -175,6 +228,11 @@ void FrmConnect::saveBoxClick() {
     s.currentUser.password = txtPassword->text().toStdString();
     s.currentUser.defaultServer = static_cast<int16_t>(cmbHosts->currentIndex());
     saveLoginSettings(s, use_.platform(), use_.programDir(), chkSave->isChecked());
+}
+
+void FrmConnect::showProxySettings() {
+    FrmSetServer dialog(use_.session(), use_.platform(), use_.programDir(), this);
+    dialog.exec();
 }
 
 bool FrmConnect::saveChecked() const {
@@ -206,7 +264,7 @@ void FrmConnect::start() {
         return;  // no server to connect to
     const ServerEntry& server = s.serverList[s.currentUser.serverIndex];
     s.remoteHost = server.host;
-    s.remotePort = static_cast<int16_t>(std::atoi(server.port.c_str()));
+    s.remotePort = portNumber(server.port);
     imgStart->setEnabled(false);
     setBusy(true);
 
@@ -215,7 +273,7 @@ void FrmConnect::start() {
     const ConnectionMode mode = connectionMode(s.proxySettings);
     if (mode == ConnectionMode::HttpTunnel) {
         s.remoteHost = s.proxySettings.pServerName;
-        s.remotePort = static_cast<int16_t>(std::atoi(s.proxySettings.pServerPort.c_str()));
+        s.remotePort = portNumber(s.proxySettings.pServerPort);
     }
     Platform& platform = use_.platform();
     switch (mode) {
@@ -236,8 +294,14 @@ void FrmConnect::start() {
             use_.sendMessage(kLoginRequest);
             socket.connectServer();
             break;
+        case ConnectionMode::Socks4:
+        case ConnectionMode::Socks5:
+            // The login goes when the negotiation lets it (socksReady); a refusal, a proxy that is
+            // down or one that never answers gives Start back (connectFailed).
+            socket.socksConnect(mode == ConnectionMode::Socks4 ? 1 : 2);
+            break;
         default:
-            // The proxy negotiations are not available in this build: nothing is sent.
+            // A proxy kind the settings do not know: nothing is sent.
             loginAnswered();
             break;
     }

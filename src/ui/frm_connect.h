@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QTimer>
 
 class QCheckBox;
 class QComboBox;
@@ -10,6 +11,7 @@ class QAction;
 namespace quillor {
 
 class BannerView;
+class FrmSplash;
 class FrmUse;
 class ImageButton;
 
@@ -24,9 +26,8 @@ class FrmConnect : public QMainWindow {
     // Fills the window from the records and shows it.
     void load();
 
-    // Runs the image data update with its progress window; nothing to do until the update
-    // downloader is wired in.
-    void mnuUpdate_Ck() {}
+    // Runs the image data update with its progress window.
+    void mnuUpdate_Ck();
     // After an accepted data update: the names of the new server list, the first one selected.
     void refillServerList();
     // The server has answered the login: normal pointer, Start usable again.
@@ -49,6 +50,11 @@ class FrmConnect : public QMainWindow {
     QAction* mnuSelectChara;
     QAction* mnuBackground;
     QAction* mnuRecord;
+    QAction* mnuSetServer;
+    // SOCKS5 pacing of the game connection and of the account connection.
+    QTimer tmrSocks5;
+    QTimer tmrSocks52;
+    FrmSplash* frmSplash = nullptr;  // made by the first update
 
   protected:
     void closeEvent(QCloseEvent* event) override;
@@ -57,7 +63,11 @@ class FrmConnect : public QMainWindow {
     void buildMenus();
     void serverListClick();
     void saveBoxClick();
+    // The proxy settings dialog, modal.
+    void showProxySettings();
     void setBusy(bool busy);
+    void selectCharacter();
+    void selectBackground();
 
     FrmUse& use_;
     bool busy_ = false;

@@ -11,6 +11,7 @@
 #include <QTextEdit>
 #include <QVBoxLayout>
 
+#include "game/model.h"
 #include "protocol/build.h"
 #include "ui/banner_view.h"
 #include "ui/chat.h"
@@ -34,17 +35,8 @@ constexpr const char* kActionTexts[5] = {"予約", "予約取消", "卓情報", 
 
 // Character numbers the lobby cannot show become a stand-in picture.
 void mendCharacters(const Session& s, OneBased<UserInfo>& list, int count) {
-    for (int i = 1; i <= count && i <= static_cast<int>(list.size()); ++i) {
-        int32_t& head = list[i].head;
-        if (s.characterCount < 3) {
-            head = 0;
-        } else if (head >= s.characterCount || head < 0) {
-            head = 25;
-        } else if (!s.rejectHead.empty() &&
-                   s.rejectHead.find(zeroPadded(head, 2)) != std::string::npos) {
-            head = 25;
-        }
-    }
+    for (int i = 1; i <= count && i <= static_cast<int>(list.size()); ++i)
+        list[i].head = normaliseHead(list[i].head, s.characterCount, s.rejectHead);
 }
 
 }  // namespace
@@ -430,9 +422,9 @@ void FrmHome::showTableInfo() {
     auto showSeat = [&](int seat, const UserInfo& user) {
         lblUName[seat]->setText(QString::fromStdString(trim(user.nickname)));
         lblUPint[seat]->setText(QString::number(user.points));
-        imgUFace[seat]->setPixmap(
-            loadPicture(imagePath(QString("image/newImg/change/%1.gif")
-                                      .arg(QString::fromStdString(zeroPadded(user.head, 2))))));
+        QPixmap face = use_.imgHeads().picture(user.head);
+        face.setDevicePixelRatio(kPictureScale);
+        imgUFace[seat]->setPixmap(face);
         imgUFace[seat]->setVisible(true);
         imgHead[seat]->setPixmap(loadPicture(
             imagePath(QString("%1%2wait_on.gif").arg(kWaiting).arg(seat + 1, 2, 10, QChar('0')))));

@@ -7,6 +7,7 @@
 #include "ui/dialogs.h"
 #include "ui/frm_connect.h"
 #include "ui/frm_home.h"
+#include "ui/http_downloader.h"
 
 namespace quillor {
 
@@ -19,12 +20,17 @@ FrmUse::FrmUse(Client& client, Platform& platform, QObject* parent)
       accountDispatcher_(client.session, decoder_) {
     setObjectName("frmUse");
     winSocket_ = std::make_unique<GameSocket>(client.session, gameDispatcher_, platform);
-    inetHttp_ = std::make_unique<AccountQuery>(client.session, accountDispatcher_);
+    inetHttp_ = std::make_unique<AccountQuery>(client.session, accountDispatcher_, platform);
     sender_ =
         std::make_unique<MessageSender>(client.session, client.game, *winSocket_, platform, *this);
     chat_ = std::make_unique<ChatSender>(
         client.session, client.game, platform, [this](int mode) { sendMessage(mode); },
         [this](const std::string& text) { chatNotice(text); });
+    Timer1.setInterval(1000);
+    connect(&Timer1, &QTimer::timeout, this, &FrmUse::tunnelTick);
+    Timer1.start();
+    inetFile_ = std::make_unique<HttpDownloader>(platform);
+    imgHeads_.load(client.session, client.programDir);
 }
 
 FrmUse::~FrmUse() = default;
@@ -41,6 +47,26 @@ void FrmUse::startUp() {
 
 void FrmUse::unload() {
     if (winSocket_->blnConnected()) winSocket_->close();
+}
+
+void FrmUse::tunnelTick() {
+    winSocket_->tunnelWatch();
+    Session& s = session();
+    if (!s.blnTunnelPoll) return;
+    // Polls do not count as activity; a watcher is never closed for idleness.
+    const double limit = s.blnInLobby ? 600 : 120;
+    if (!idleClosing_ && s.lastSendTime != 0 &&
+        platform_.monotonicSeconds() - s.lastSendTime >= limit && client_.game.tableState != 4) {
+        idleClosing_ = true;
+        if (s.blnInLobby) {
+            if (frmHome_) frmHome_->closeLobby();
+        } else if (gameWindow_) {
+            gameWindow_->closeForIdleness();
+        }
+        return;
+    }
+    // Opens a connection when none is open; it carries the oldest queued message or a poll.
+    winSocket_->connectServer();
 }
 
 void FrmUse::chatNotice(const std::string& text) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QTimer>
 #include <filesystem>
 #include <memory>
 
@@ -13,8 +14,10 @@
 #include "record/play_record.h"
 #include "shell/client.h"
 #include "shell/platform.h"
+#include "ui/character_pictures.h"
 #include "ui/chat.h"
 #include "ui/game_window_host.h"
+#include "update/image_update.h"
 
 namespace quillor {
 
@@ -38,9 +41,15 @@ class FrmUse : public QObject,
     Platform& platform() { return platform_; }
     const std::filesystem::path& programDir() const { return client_.programDir; }
     GameSocket& winSocket() { return *winSocket_; }
+    AccountQuery& inetHttp() { return *inetHttp_; }
     ChatSender& chat() { return *chat_; }
     FrmConnect* frmConnect() const { return frmConnect_.get(); }
     FrmHome* frmHome() const { return frmHome_.get(); }
+    // The character pictures every window shows, and the image data update's records and
+    // downloader.
+    CharacterPictures& imgHeads() { return imgHeads_; }
+    ImageUpdateRecords& imageUpdate() { return imageUpdate_; }
+    Downloader& inetFile() { return *inetFile_; }
 
     MessageSender& sender() { return *sender_; }
     void sendMessage(int mode) { sender_->sendMessage(mode); }
@@ -51,6 +60,8 @@ class FrmUse : public QObject,
     void startUp();
     // Closes the game connection when it is up (unloading this window).
     void unload();
+    // A tick of Timer1: through the HTTP tunnel, the poll and the idle limit.
+    void tunnelTick();
     // Writes a red notice to the chat view in use.
     void chatNotice(const std::string& text);
     // The play record window, modal.
@@ -101,10 +112,15 @@ class FrmUse : public QObject,
     std::unique_ptr<AccountQuery> inetHttp_;
     std::unique_ptr<MessageSender> sender_;
     std::unique_ptr<ChatSender> chat_;
+    std::unique_ptr<Downloader> inetFile_;
+    CharacterPictures imgHeads_;
+    ImageUpdateRecords imageUpdate_;
     std::unique_ptr<FrmConnect> frmConnect_;
     std::unique_ptr<FrmHome> frmHome_;
     GameWindowHost* gameWindow_ = nullptr;
     PlayRecord playRecord_;
+    QTimer Timer1;
+    bool idleClosing_ = false;
 };
 
 }  // namespace quillor

@@ -7,6 +7,7 @@
 #include <QTime>
 #include <QTimer>
 #include <QUrl>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 
@@ -91,6 +92,10 @@ void QtPlatform::letEventsRun() {
 
 double QtPlatform::secondsSinceMidnight() {
     return QTime::currentTime().msecsSinceStartOfDay() / 1000.0;
+}
+double QtPlatform::monotonicSeconds() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
 }
 
 }  // namespace quillor

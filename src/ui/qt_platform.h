@@ -24,6 +24,7 @@ class QtPlatform : public Platform {
     void stopMusic() override;
     void letEventsRun() override;
     double secondsSinceMidnight() override;
+    double monotonicSeconds() override;
     // Whether the background tune still plays: the table starts it again when it has ended.
     bool musicPlaying() const { return sound_.musicPlaying(); }
 

@@ -282,11 +282,11 @@ TEST(CharacterNumbers, NormalisedForThePicturesInstalled) {
         int32_t expected;
     };
     const Case cases[] = {
-        {7, 2, "", 0},                             // no pictures installed
-        {7, 30, "", 7},         {30, 30, "", 25},  // not below the count
-        {-3, 30, "", 25},                          // no picture has a negative number
-        {7, 30, ";07;12", 25},                     // withheld, two-digit form
-        {12, 30, ";07;12", 25}, {7, 30, ";7", 7},  // only the two-digit form counts
+        {7, 2, "", 0},                              // no pictures installed
+        {7, 30, "", 7},         {30, 30, "", 25},   // not below the count
+        {-3, 30, "", 25},                           // no picture has a negative number
+        {7, 30, ";07;12", 25},                      // withheld, two-digit form
+        {12, 30, ";07;12", 25}, {7, 30, ";7", 25},  // as the image data update writes it
         {10, 200, ";107", 10},  // an entry is matched whole, not as a part of a longer one
         {107, 200, ";107", 25},
     };

@@ -53,7 +53,7 @@ void expectWelcome(const std::string& answer, uint16_t gamePort) {
     const WelcomeRead read = readWelcome(body);
     ASSERT_EQ(read.calls, std::vector<std::string>{"onWelcome"});
     EXPECT_EQ(read.programVersion, 1);
-    EXPECT_EQ(read.imageVersion, 1);
+    EXPECT_EQ(read.imageVersion, 2);  // the generated image data, newer than the shipped 1
     const Session& s = read.session;
     ASSERT_EQ(s.serverCount, 1);
     EXPECT_EQ(s.serverList[1].host, "127.0.0.1");
@@ -103,6 +103,12 @@ TEST_P(AccountService, ServesImageDataFromTheDataFolderOnly) {
     EXPECT_EQ(httpBody(get("/data/bg/green.gif")), "GIF89a-green");
     EXPECT_EQ(httpBody(get("/data//bg/green.gif")), "GIF89a-green");  // base address + "/" + name
     EXPECT_NE(httpBody(get("/data/head.csv")).find("file,"), std::string::npos);
+    // The banners the shipped settings name.
+    for (const char* banner : {"/data/banner.gif", "/data/banner_s.gif"}) {
+        const std::string answer = get(banner);
+        EXPECT_NE(status(answer).find(" 200"), std::string::npos) << banner;
+        EXPECT_EQ(httpBody(answer).substr(0, 4), "GIF8") << banner;
+    }
 
     for (const char* target :
          {"/data/../server.json", "/data/bg/../../server.json", "/data/bg/..%2F..%2Fserver.json",

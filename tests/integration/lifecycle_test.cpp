@@ -31,6 +31,13 @@ TEST_P(ServerLifecycle, StartsOnAnEmptyFolderAndKeepsAccountsAcrossAStop) {
             EXPECT_TRUE(std::filesystem::exists(data / name)) << name;
         // The accounts are in the database the server was given.
         EXPECT_EQ(std::filesystem::exists(data / "quillor.db"), !shared);
+        // A new folder gets the image data set drawn beside the program.
+        const auto shipped =
+            std::filesystem::path(QUILLOR_SERVER_BINARY).parent_path() / "imagedata";
+        for (const char* name :
+             {"bg.conf", "head.csv", "bg/night.gif", "head/39.gif", "banner.gif"})
+            EXPECT_EQ(readBytes(data / "imagedata" / name), readBytes(shipped / name)) << name;
+        writeBytes(data / "imagedata" / "bg.conf", "mine.gif\n");
         RawClient c(game);
         ASSERT_TRUE(c.login("persist", "pass1"));
         EXPECT_EQ(server->stop(SIGINT), 0);
@@ -40,6 +47,7 @@ TEST_P(ServerLifecycle, StartsOnAnEmptyFolderAndKeepsAccountsAcrossAStop) {
     server->readLine();
     RawClient wrong(game);
     EXPECT_FALSE(wrong.login("persist", "other"));  // the account outlived the restart
+    EXPECT_EQ(readBytes(data / "imagedata" / "bg.conf"), "mine.gif\n");  // and the operator's list
     RawClient right(game);
     EXPECT_TRUE(right.login("persist", "pass1"));
     EXPECT_EQ(server->stop(SIGTERM), 0);

@@ -1,42 +1,14 @@
 // The game protocol tunnelled through a real HTTP proxy, one POST per message.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <thread>
-
 #include "integration/engines.h"
 #include "integration/process.h"
+#include "integration/proxies.h"
 #include "integration/raw_client.h"
 #include "protocol/build.h"
 
 namespace quillor::testing {
 namespace {
-
-class Tinyproxy {
-  public:
-    Tinyproxy() : port(freePort()) {
-        auto conf = dir_.path() / "tinyproxy.conf";
-        std::ofstream(conf) << "Port " << port << "\nListen 127.0.0.1\nTimeout 30\nMaxClients 20\n"
-                            << "Allow 127.0.0.1\nLogLevel Error\n";
-        process_ = std::make_unique<ChildProcess>(
-            std::vector<std::string>{"/usr/bin/tinyproxy", "-d", "-c", conf.string()});
-        for (int i = 0; i < 100; ++i) {
-            try {
-                Socket probe(port);
-                return;
-            } catch (const std::exception&) {
-                std::this_thread::sleep_for(50ms);
-            }
-        }
-        throw std::runtime_error("tinyproxy did not start");
-    }
-    ~Tinyproxy() { process_->stop(); }
-    uint16_t port;
-
-  private:
-    TempDir dir_;
-    std::unique_ptr<ChildProcess> process_;
-};
 
 // A client whose settings select the HTTP proxy: buildMessage wraps every request.
 class TunnelClient {

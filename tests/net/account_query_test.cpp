@@ -8,20 +8,17 @@
 #include <QTcpSocket>
 #include <string>
 
+#include "net/net_fixture.h"
 #include "protocol/codec.h"
 #include "protocol/decode.h"
 #include "shell/client.h"
 #include "support/recording_handlers.h"
+#include "support/recording_platform.h"
 
 namespace quillor {
 namespace {
 
-void ensureApplication() {
-    static int argc = 1;
-    static char name[] = "net_tests";
-    static char* argv[] = {name, nullptr};
-    static QCoreApplication app(argc, argv);
-}
+using testing::ensureApplication;
 
 // Answers every connection with the same bytes once the request has arrived, then closes.
 class FixedHttpServer {
@@ -78,7 +75,8 @@ struct QueryRun {
     testing::RecordingHandlers handlers;
     MessageDecoder decoder{client, handlers, handlers};
     Dispatcher dispatcher{client.session, decoder};
-    AccountQuery query{client.session, dispatcher};
+    testing::RecordingPlatform platform;
+    AccountQuery query{client.session, dispatcher, platform};
 
     explicit QueryRun(const std::string& url) {
         client.session.accountUrl = url;
@@ -143,7 +141,8 @@ TEST(AccountQuery, ProxyKindWithoutHttpQuerySendsNothingAndDoesNotWait) {
     testing::RecordingHandlers handlers;
     MessageDecoder decoder{client, handlers, handlers};
     Dispatcher dispatcher{client.session, decoder};
-    AccountQuery query{client.session, dispatcher};
+    testing::RecordingPlatform platform;
+    AccountQuery query{client.session, dispatcher, platform};
     client.session.accountUrl = server.url();
     client.session.proxySettings.serverType = "1";
     client.session.proxySettings.proxyType = "7";

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,28 @@ TEST(CutHttpAnswer, BodyOfSuccessOtherwiseOneZeroByte) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(cut(c.answer), c.body) << c.answer;
+}
+
+TEST(HttpAnswerSize, WholeAtItsContentLengthAndNotBeforeAtAnySplit) {
+    struct Case {
+        std::string received;
+        std::optional<std::size_t> size;
+    } cases[] = {
+        {"HTTP/1.0 200 OK\r\nContent-Length: 3\r\n\r\nabcNEXT", 41},
+        {"HTTP/1.0 200 OK\r\ncontent-length:0\r\n\r\n", 37},
+        {"HTTP/1.1 404 Not Found\r\nServer: x\r\nCONTENT-LENGTH:  2 \r\n\r\nno", 60},
+        // No length, or one that is no number: the answer ends with the connection.
+        {"HTTP/1.0 200 OK\r\n\r\nbody", std::nullopt},
+        {"HTTP/1.0 200 OK\r\nContent-Length: x3\r\n\r\nabc", std::nullopt},
+        {"HTTP/1.0 200 OK\r\nX-Content-Length: 1\r\n\r\nabc", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        const std::vector<uint8_t> all = bytes(c.received);
+        EXPECT_EQ(httpAnswerSize(all), c.size) << c.received;
+        if (!c.size) continue;
+        for (std::size_t cut = 0; cut < *c.size; ++cut)
+            EXPECT_EQ(httpAnswerSize(std::span(all).first(cut)), std::nullopt) << c.received << cut;
+    }
 }
 
 }  // namespace

@@ -151,7 +151,7 @@ TEST_F(SendFixture, TunnelQueuesTheWrappedMessageAndOpensAConnection) {
     session.proxySettings.serverType = "1";
     session.proxySettings.proxyType = "0";
     transport.currentState = RecordingTransport::State::Closed;  // no connection test here
-    platform.clock = 3600.5;
+    platform.monotonic = 3600.5;
 
     sender.sendMessage(kNextGameRequest);
     EXPECT_TRUE(transport.writes.empty());
@@ -164,16 +164,16 @@ TEST_F(SendFixture, TunnelQueuesTheWrappedMessageAndOpensAConnection) {
         expected.push_back(b);
     EXPECT_EQ(session.tunnelQueue.back(), expected);
     EXPECT_EQ(transport.connectServerCount, 1);
-    EXPECT_FLOAT_EQ(session.lastSendTime, 3600.5f);
+    EXPECT_DOUBLE_EQ(session.lastSendTime, 3600.5);
     EXPECT_TRUE(session.blnReplyDone);  // the tunnel's connect clears it when it writes
     EXPECT_EQ(platform.endCount, 0);
 
     // The login and the poll are no activity for the idle limit.
-    platform.clock = 4000;
+    platform.monotonic = 4000;
     sender.sendMessage(kLoginRequest);
     sender.sendMessage(kRoomStateRequest);
     EXPECT_EQ(session.tunnelQueue.size(), 3u);
-    EXPECT_FLOAT_EQ(session.lastSendTime, 3600.5f);
+    EXPECT_DOUBLE_EQ(session.lastSendTime, 3600.5);
 }
 
 TEST_F(SendFixture, SocksAndOtherProxyModesWriteWithoutAConnectionTest) {

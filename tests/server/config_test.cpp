@@ -14,6 +14,7 @@ TEST(ServerConfig, DefaultRoundTripsThroughItsFile) {
     EXPECT_EQ(parsed.lobbyLevels()[2].rate, 1600);
     EXPECT_EQ(parsed.lobbyLevels()[3].end, 200);
     EXPECT_EQ(parsed.mainVersion, 1);
+    EXPECT_EQ(parsed.subVersion, 2);  // above the shipped client's 1: it fetches the image data
     EXPECT_EQ(parsed.chatIntervalMs, 2000);
 }
 

@@ -26,7 +26,8 @@ class RecordingPlatform : public Platform {
     std::vector<std::string> tunes;  // "" stands for a stop
     int endCount = 0;
     int pumpCount = 0;
-    double clock = 0;
+    double clock = 0;      // the time of day
+    double monotonic = 0;  // the clock of elapsed times
 
     MsgAnswer messageBox(MsgIcon icon, const std::string& title, const std::string& text,
                          MsgButtons buttons) override {
@@ -51,6 +52,7 @@ class RecordingPlatform : public Platform {
     void stopMusic() override { tunes.emplace_back(); }
     void letEventsRun() override { ++pumpCount; }
     double secondsSinceMidnight() override { return clock; }
+    double monotonicSeconds() override { return monotonic; }
 };
 
 }  // namespace quillor::testing

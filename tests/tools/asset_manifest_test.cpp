@@ -279,6 +279,54 @@ TEST(AssetManifest, LiteralScanSeparatesKnownFromUnknown) {
                                         "ok_b_watch.gif"}));
 }
 
+// The server's image data: the two lists name exactly the drawn files, in the layout the clients
+// read (LF line ends, a header line in head.csv), with enough in them for two character pages.
+TEST(AssetManifest, ImageDataListsNameTheDrawnSet) {
+    std::set<std::string> drawn;
+    for (const auto& path : pathsOf(shippedManifest()))
+        if (path.rfind("imagedata/bg/", 0) == 0 || path.rfind("imagedata/head/", 0) == 0)
+            drawn.insert(path.substr(10));
+    const fs::path lists = fs::path(sourceDir()) / "tools/assets/imagedata";
+    auto lines = [](const std::string& text) {
+        std::vector<std::string> out;
+        std::istringstream in(text);
+        for (std::string line; std::getline(in, line);)
+            out.push_back(line);
+        return out;
+    };
+    std::set<std::string> listed;
+    const std::string bg = readFile(lists / "bg.conf");
+    const std::string head = readFile(lists / "head.csv");
+    for (const std::string& text : {bg, head}) {
+        EXPECT_EQ(text.find('\r'), std::string::npos);
+        EXPECT_EQ(text.back(), '\n');
+    }
+    const auto backgrounds = lines(bg);
+    EXPECT_GE(backgrounds.size(), 6u);
+    EXPECT_LE(backgrounds.size(), 12u);
+    for (const auto& name : backgrounds)
+        listed.insert("bg/" + name);
+    auto characters = lines(head);
+    ASSERT_FALSE(characters.empty());
+    characters.erase(characters.begin());  // the header
+    EXPECT_GE(characters.size(), 40u);
+    int unavailable = 0, restricted = 0;
+    for (std::size_t n = 0; n < characters.size(); ++n) {
+        const std::string& line = characters[n];
+        const std::string file = line.substr(0, line.find(','));
+        const std::string expected = (n < 10 ? "0" : "") + std::to_string(n) + ".gif";
+        EXPECT_EQ(file, expected) << "characters are listed by number, without gaps";
+        listed.insert("head/" + file);
+        if (line.find(",0", file.size() + 2) == file.size() + 2) ++unavailable;
+        if (std::count(line.begin(), line.end(), ',') == 5 &&
+            line.find(",1,1,") != std::string::npos)
+            ++restricted;
+    }
+    EXPECT_EQ(unavailable, 1);
+    EXPECT_EQ(restricted, 1);
+    EXPECT_EQ(listed, drawn);
+}
+
 TEST(AssetManifest, ParserRejectsBadLines) {
     struct Case {
         const char* line;
@@ -286,6 +334,7 @@ TEST(AssetManifest, ParserRejectsBadLines) {
     };
     const Case cases[] = {
         {"image/a.gif 315 405 tile 1 s", true},
+        {"imagedata/bg/a.gif 8310 7110 felt blue", true},
         {"sound/man/pon.wav - - voice male \"ポン ポン\"", true},
         {"image/a.gif 315 405", false},           // no painter
         {"image/a.gif 316 405 tile 1 s", false},  // not a whole pixel at 3x

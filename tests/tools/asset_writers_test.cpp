@@ -258,7 +258,8 @@ TEST(Painters, RejectUnknownPaintersAndArguments) {
         {"image/x.gif", 315, 405, "tile", {"5"}, 1},        // view missing
         {"image/x.gif", 345, 285, "button", {"action", "sideways", "チー"}, 1},
         {"image/x.gif", 180, 270, "digit", {"score", "12"}, 1},
-        {"image/x.gif", 900, 900, "character", {"77"}, 1},
+        {"image/x.gif", 900, 900, "character", {"7a"}, 1},
+        {"image/x.gif", 900, 900, "felt", {"tartan"}, 1},
     };
     for (const auto& e : bad)
         EXPECT_THROW(paintPicture(e), std::invalid_argument) << e.painter;

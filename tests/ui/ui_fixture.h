@@ -110,6 +110,8 @@ class ServerProcess {
 
     uint16_t gamePort = 0;
     uint16_t httpPort = 0;
+    // The server's data folder; its image data may be changed while it runs.
+    const std::filesystem::path& dataDir() const { return data_.path(); }
 
   private:
     TempDir data_;
@@ -127,15 +129,26 @@ class TestHome {
             fs::copy_file(programDir() / "conf" / file, dir_ / "conf" / file);
         fs::permissions(dir_ / "conf" / "zorvat.ini",
                         fs::perms::owner_read | fs::perms::owner_write);
-        for (const char* folder : {"image", "sound"})
-            if (fs::exists(programDir() / folder))
-                fs::create_directory_symlink(programDir() / folder, dir_ / folder);
+        if (fs::exists(programDir() / "sound"))
+            fs::create_directory_symlink(programDir() / "sound", dir_ / "sound");
+        // The pictures are shared with the build, except the download folder: the image data
+        // update writes there.
+        linkAllBut(programDir() / "image", dir_ / "image", "newImg");
+        linkAllBut(programDir() / "image" / "newImg", dir_ / "image" / "newImg", "change");
+        if (fs::exists(programDir() / "image" / "newImg" / "change"))
+            fs::copy(programDir() / "image" / "newImg" / "change",
+                     dir_ / "image" / "newImg" / "change", fs::copy_options::recursive);
         const std::string account = "http://127.0.0.1:" + std::to_string(httpPort);
         setData("IPLIST", "1PORT", std::to_string(gamePort));
         setData("Reg", "HttpPath", account + "/mjservlet/mjsrv");
         setData("Reg", "RegPath", account + "/register");
         setData("banner", "image", account + "/data/banner.gif");
         setData("banner", "imageS", account + "/data/banner_s.gif");
+        setData("Reg", "deskconf", account + "/data/bg.conf");
+        setData("Reg", "charconf", account + "/data/head.csv");
+        setData("Reg", "storePath", account + "/data/");
+        // The image data counts as current: only a test that lowers it sees the update.
+        setData("Version", "subVersion", "255");
     }
     void setData(const char* section, const char* key, const std::string& value) {
         writeIniValue(dataListPath(dir_.path()), section, key, value);
@@ -149,6 +162,16 @@ class TestHome {
     const std::filesystem::path& path() const { return dir_.path(); }
 
   private:
+    static void linkAllBut(const std::filesystem::path& from, const std::filesystem::path& to,
+                           const std::string& except) {
+        namespace fs = std::filesystem;
+        fs::create_directories(to);
+        if (!fs::exists(from)) return;
+        for (const fs::directory_entry& entry : fs::directory_iterator(from))
+            if (entry.path().filename() != except)
+                fs::create_symlink(entry.path(), to / entry.path().filename());
+    }
+
     TempDir dir_;
 };
 

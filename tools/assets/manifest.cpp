@@ -44,7 +44,8 @@ bool safePath(const std::string& path) {
     std::string part;
     while (std::getline(parts, part, '/'))
         if (part.empty() || part == "." || part == "..") return false;
-    return path.rfind("image/", 0) == 0 || path.rfind("sound/", 0) == 0;
+    return path.rfind("image/", 0) == 0 || path.rfind("sound/", 0) == 0 ||
+           path.rfind("imagedata/", 0) == 0;
 }
 
 }  // namespace
@@ -78,7 +79,8 @@ Manifest parseManifest(const std::string& text) {
         entry.args.assign(tokens.begin() + 4, tokens.end());
         entry.line = number;
         if (!safePath(entry.path)) {
-            fail("path must be relative, under image/ or sound/, '/' separated: " + entry.path);
+            fail("path must be relative, under image/, sound/ or imagedata/, '/' separated: " +
+                 entry.path);
             continue;
         }
         if (tokens[1] == "-" && tokens[2] == "-") {

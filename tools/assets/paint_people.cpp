@@ -102,6 +102,30 @@ void drawMascot(QPainter& p, double s) {
     p.drawEllipse(QPointF(s * 0.64, s * 0.52), s * 0.035, s * 0.022);
 }
 
+// The characters beyond the first three: a look of their own from a few palettes, the same for
+// the same number on every build.
+Look lookOf(int number) {
+    static const QColor backdrops[][2] = {
+        {{200, 230, 250}, {60, 110, 170}}, {{250, 226, 190}, {190, 110, 50}},
+        {{220, 240, 200}, {80, 140, 70}},  {{236, 214, 246}, {120, 70, 160}},
+        {{250, 210, 210}, {170, 60, 70}},  {{214, 238, 236}, {40, 120, 120}},
+        {{240, 240, 210}, {150, 140, 60}}};
+    static const QColor hairs[] = {{30, 30, 36},    {120, 36, 30}, {230, 150, 50}, {90, 60, 40},
+                                   {200, 200, 210}, {40, 70, 140}, {150, 40, 90},  {60, 110, 60}};
+    static const QColor skins[] = {
+        {255, 224, 200}, {240, 206, 170}, {210, 160, 120}, {255, 232, 214}};
+    static const QColor eyes[] = {{40, 40, 60}, {90, 50, 30}, {40, 110, 70}, {50, 80, 160}};
+    static const QColor clothes[] = {{40, 90, 160},  {70, 70, 80},  {240, 240, 250}, {170, 40, 50},
+                                     {230, 180, 40}, {60, 130, 90}, {120, 80, 160}};
+    const auto pick = [number](const auto& list, int step) {
+        const int n = static_cast<int>(std::size(list));
+        return list[(number * step + number / n) % n];
+    };
+    const auto& backdrop = pick(backdrops, 3);
+    return {backdrop[0],      backdrop[1],     pick(hairs, 5),  pick(skins, 3), pick(eyes, 7),
+            pick(clothes, 4), number % 3 == 0, number % 5 == 1, number % 4 == 2};
+}
+
 }  // namespace
 
 QImage paintCharacter(const Args& args, int width, int height) {
@@ -145,15 +169,41 @@ QImage paintCharacter(const Args& args, int width, int height) {
                       true});
     else if (which == "0100")
         drawMascot(p, s);
+    else if (bool ok = false; which.toInt(&ok) >= 3 && ok)
+        drawPortrait(p, s, lookOf(which.toInt()));
     else
         badArgs("no such character: " + which.toStdString());
     return image;
 }
 
-QImage paintFelt(const Args&, int width, int height) {
+namespace {
+
+// The table cloths: the built-in green and the downloadable ones.
+struct Cloth {
+    const char* name;
+    QColor base;  // the colour at full light
+    QColor trim;  // the line around the field
+};
+
+const Cloth kCloths[] = {
+    {"green", {34, 124, 72}, {214, 186, 100}},    {"blue", {36, 84, 150}, {200, 210, 230}},
+    {"crimson", {140, 34, 44}, {230, 196, 120}},  {"violet", {92, 54, 130}, {220, 200, 240}},
+    {"wood", {150, 100, 56}, {90, 50, 20}},       {"night", {28, 36, 64}, {240, 220, 150}},
+    {"sakura", {214, 130, 150}, {255, 240, 244}},
+};
+
+}  // namespace
+
+// felt [cloth]: the playing area's cloth; without a name the built-in green one.
+QImage paintFelt(const Args& args, int width, int height) {
+    const std::string name = args.empty() ? "green" : args[0];
+    const auto cloth = std::find_if(std::begin(kCloths), std::end(kCloths),
+                                    [&](const Cloth& c) { return name == c.name; });
+    if (cloth == std::end(kCloths)) badArgs("no such cloth: " + name);
     QImage image(width, height, QImage::Format_ARGB32);
-    // green cloth: a soft light in the middle, fine weave noise from a fixed seed
+    // a soft light in the middle, fine weave noise from a fixed seed (wood: a grain instead)
     std::uint32_t seed = 0x7ab1e;
+    const bool wood = name == "wood";
     const double cx = width / 2.0, cy = height / 2.0, reach = std::hypot(cx, cy);
     for (int y = 0; y < height; ++y) {
         auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
@@ -161,17 +211,21 @@ QImage paintFelt(const Args&, int width, int height) {
             seed = seed * 1664525u + 1013904223u;
             const double light = 1.0 - 0.35 * std::hypot(x - cx, y - cy) / reach;
             const double weave =
-                ((x + y) % 4 == 0 ? 0.03 : 0.0) + (double(seed >> 24) / 255.0 - 0.5) * 0.06;
+                wood ? 0.08 * std::sin(y * 0.09 + 6 * std::sin(x * 0.004 + y * 0.01))
+                     : ((x + y) % 4 == 0 ? 0.03 : 0.0) + (double(seed >> 24) / 255.0 - 0.5) * 0.06;
             const double v = std::clamp(light + weave, 0.0, 1.2);
-            row[x] = qRgb(int(std::clamp(34 * v, 0.0, 255.0)), int(std::clamp(124 * v, 0.0, 255.0)),
-                          int(std::clamp(72 * v, 0.0, 255.0)));
+            row[x] = qRgb(int(std::clamp(cloth->base.red() * v, 0.0, 255.0)),
+                          int(std::clamp(cloth->base.green() * v, 0.0, 255.0)),
+                          int(std::clamp(cloth->base.blue() * v, 0.0, 255.0)));
         }
     }
     QPainter p(&image);
     prepare(p);
-    // a thin gold line around the playing field and a faint square in the middle for the wall
+    // a thin line around the playing field and a faint square in the middle for the wall
     p.setBrush(Qt::NoBrush);
-    p.setPen(QPen(QColor(214, 186, 100, 160), width * 0.004));
+    QColor trim = cloth->trim;
+    trim.setAlpha(160);
+    p.setPen(QPen(trim, width * 0.004));
     p.drawRoundedRect(QRectF(width * 0.015, height * 0.015, width * 0.97, height * 0.97),
                       width * 0.02, width * 0.02);
     p.setPen(QPen(QColor(255, 255, 255, 40), width * 0.003));

@@ -19,8 +19,10 @@
 
 #include "game/table.h"
 #include "shell/client.h"
+#include "shell/settings.h"
 #include "ui/table/table_item.h"
 #include "ui/table/table_layout.h"
+#include "update/image_update.h"
 
 namespace quillor {
 
@@ -49,7 +51,11 @@ FrmPlaying::FrmPlaying(Client& client, TableWindowHooks hooks, QWidget* parent)
     setObjectName("frmPlaying");
     setFocusPolicy(Qt::StrongFocus);
     loadPaiImages(images_, client_.programDir);
-    loadTableImages(images_, client_.session);
+    loadTableImages(images_);
+    if (hooks_.imgHeads)
+        imgHeads_ = hooks_.imgHeads;
+    else
+        ownHeads_.load(client_.session, client_.programDir);
 
     scene_ = new QGraphicsScene(this);
     picture1_ = new QGraphicsView(scene_, this);
@@ -162,16 +168,21 @@ QGraphicsItem* FrmPlaying::frame(const std::string& name) const {
     return nullptr;
 }
 
+void FrmPlaying::showChosenBackground() {
+    // Read afresh each time: the background may have been chosen or downloaded since.
+    const std::string chosen = client_.session.selectedBackground;
+    const std::filesystem::path folder = downloadFolder(client_.programDir);
+    QPixmap picture;
+    if (!chosen.empty() && chosen != kBuiltInBackground)
+        picture = QPixmap(QString::fromStdString((folder / chosen).string()));
+    if (picture.isNull()) picture = images_.picture("image/newImg/change/jan_taku.gif");
+    item("Picture1")->setPicture(picture, pictureW, pictureH);
+}
+
 void FrmPlaying::buildPicture1() {
     scene_->setSceneRect(0, 0, pictureW, pictureH);
-    auto* felt = addItem("Picture1", 0, nullptr, -100);
-    const std::string chosen = client_.session.selectedBackground;
-    const std::string path =
-        "image/newImg/change/" + (chosen.empty() ? std::string("jan_taku.gif") : chosen);
-    QPixmap picture = images_.picture(path);
-    if (picture.isNull()) picture = images_.picture("image/newImg/change/jan_taku.gif");
-    felt->setPicture(picture, pictureW, pictureH);
-    felt->show();
+    addItem("Picture1", 0, nullptr, -100)->show();
+    showChosenBackground();
     image1_ = addBox(scene_, nullptr, QRectF(0, 0, pictureW, stripH), QColor(30, 30, 30, 200),
                      Qt::transparent, -50);
 
@@ -518,6 +529,11 @@ bool FrmPlaying::eventFilter(QObject* watched, QEvent* event) {
         }
     }
     return QWidget::eventFilter(watched, event);
+}
+
+void FrmPlaying::closeForIdleness() {
+    if (table_) table_->connectionTimedOut = true;
+    close();
 }
 
 void FrmPlaying::closeEvent(QCloseEvent* event) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "game/table_view.h"
+#include "ui/character_pictures.h"
 #include "ui/game_window_host.h"
 #include "ui/table/pai_images.h"
 
@@ -38,6 +39,8 @@ struct TableWindowHooks {
     std::function<void()> clearLobbyChatInput;
     std::function<void(const std::string&)> sendChat;
     std::function<bool()> musicStopped;
+    // The program's character pictures; a window without them loads its own.
+    const CharacterPictures* imgHeads = nullptr;
 };
 
 // The table window: the playing area Picture1 (a scene in twips), the player panels, the chat box,
@@ -144,6 +147,7 @@ class FrmPlaying : public QWidget, public TableView, public GameWindowHost {
 
     // GameWindowHost: a line of the table's chat box.
     void appendTableChat(const std::string& text, const QColor& colour) override;
+    void closeForIdleness() override;
 
     // Named places of the table for the tests and the screenshot tool: "imgDown", "imgTopThrow",
     // "lnImgLeft", "imgPlace", "imgDownDeal", "imgAction", "imgWai", "imgENumber" (the panels'
@@ -181,6 +185,8 @@ class FrmPlaying : public QWidget, public TableView, public GameWindowHost {
 
     // Building the window.
     void buildPicture1();
+    // The chosen table background on the playing area, the built-in one when it cannot be read.
+    void showChosenBackground();
     void buildPanels();
     void buildResultWindows();
     void buildChat();
@@ -195,6 +201,8 @@ class FrmPlaying : public QWidget, public TableView, public GameWindowHost {
     TableWindowHooks hooks_;
     GameTable* table_ = nullptr;
     PaiImages images_;
+    CharacterPictures ownHeads_;
+    const CharacterPictures* imgHeads_ = &ownHeads_;
 
     QGraphicsScene* scene_;
     QGraphicsView* picture1_;

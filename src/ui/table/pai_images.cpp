@@ -2,11 +2,8 @@
 
 #include <QString>
 #include <array>
-#include <cstdio>
 
-#include "game/model.h"
 #include "hand/tiles.h"
-#include "shell/session.h"
 
 namespace quillor {
 namespace {
@@ -54,21 +51,8 @@ void loadPaiImages(PaiImages& images, const std::filesystem::path& programDir) {
     images.minus = load(programDir, "image/minus.gif");
 }
 
-void loadTableImages(PaiImages& images, const Session& session) {
+void loadTableImages(PaiImages& images) {
     const auto& dir = images.programDir;
-    images.imgHeads.clear();
-    if (session.characterCount <= 0) {
-        images.imgHeads.push_back(load(dir, "image/newImg/change/0100.gif"));
-    } else {
-        for (int i = 0; i < session.characterCount; ++i) {
-            char name[8];
-            std::snprintf(name, sizeof name, "%02d", i);
-            images.imgHeads.push_back(
-                isRejectedHead(session.rejectHead, i)
-                    ? QPixmap()
-                    : load(dir, std::string("image/newImg/change/") + name + ".gif"));
-        }
-    }
     // Every other picture the table may show, so that drawing never waits for a file.
     const std::string game = "image/newImg/game/";
     for (int d = 1; d <= 4; ++d) {

@@ -7,8 +7,6 @@
 
 namespace quillor {
 
-struct Session;
-
 // Every picture the table draws from, read once when the table window loads; drawing never
 // reads a file. Tile arrays are indexed by tile code.
 struct PaiImages {
@@ -22,7 +20,6 @@ struct PaiImages {
     std::array<QPixmap, 15> imgActions;
     std::array<QPixmap, 10> imgNumber;
     std::array<QPixmap, 10> imgENumber;
-    std::vector<QPixmap> imgHeads;
     // [wind 0 East .. 3 North][0 plain, 1 red, 2 panel, 3 panel red]
     std::array<std::array<QPixmap, 4>, 4> winds;
     QPixmap blank;
@@ -40,7 +37,7 @@ struct PaiImages {
 
 // Fills the tile, back, shading, action and digit caches.
 void loadPaiImages(PaiImages& images, const std::filesystem::path& programDir);
-// The character pictures and the wind marks.
-void loadTableImages(PaiImages& images, const Session& session);
+// The wind marks and every other picture the table shows.
+void loadTableImages(PaiImages& images);
 
 }  // namespace quillor

@@ -97,10 +97,7 @@ void FrmPlaying::drawPanels() {
     for (int i = 0; i < kSeats; ++i) {
         TableItem* head = item("imgUAllLoc", i);
         const int32_t n = g.headNo[i];
-        const QPixmap& picture = n >= 0 && n < static_cast<int32_t>(images_.imgHeads.size())
-                                     ? images_.imgHeads[n]
-                                     : images_.imgHeads.front();
-        head->setPicture(picture, 900, 900);
+        head->setPicture(imgHeads_->picture(n), 900, 900);
         head->show();
     }
     static const char* const names[4] = {"imgDownLoc", "imgRightLoc", "imgTopLoc", "imgLeftLoc"};
@@ -199,10 +196,7 @@ void FrmPlaying::hideTimeLeft() {
 
 void FrmPlaying::showAnnouncement(const std::string& caption, int position, int32_t head) {
     label("lblMInfo")->setText(q(caption));
-    const auto& heads = images_.imgHeads;
-    const QPixmap& picture =
-        head >= 0 && head < static_cast<int32_t>(heads.size()) ? heads[head] : heads.front();
-    item("imgMHead")->setPicture(picture, 900, 900);
+    item("imgMHead")->setPicture(imgHeads_->picture(head), 900, 900);
     item("imgMHead")->show();
     if (position >= 0 && position < 4)
         picMoveable_->setPos(popupAt[position].x, popupAt[position].y);
@@ -426,6 +420,7 @@ void FrmPlaying::setOptionPictures(OptionSwitch which, const std::string& button
 }
 
 void FrmPlaying::showTableWindow() {
+    showChosenBackground();
     show();
     raise();
     activateWindow();
@@ -477,6 +472,8 @@ void FrmPlaying::appendTableChat(const std::string& text, const QColor& colour) 
 
 void FrmPlaying::setChatToTable(bool toTable) {
     chatToTable_ = toTable;
+    // The place the user is in: it picks the chat view and the tunnel's idle limit.
+    client_.session.blnInLobby = !toTable;
 }
 
 bool FrmPlaying::musicStopped() const {

@@ -35,6 +35,7 @@ TableWindow::TableWindow(FrmUse& use) : use_(use) {
     hooks.sendChat = [&use](const std::string& text) { use.chat().sendChat(text); };
     if (auto* desktop = dynamic_cast<QtPlatform*>(&use.platform()))
         hooks.musicStopped = [desktop] { return !desktop->musicPlaying(); };
+    hooks.imgHeads = &use.imgHeads();
     frm_ = std::make_unique<FrmPlaying>(use.client(), std::move(hooks));
     table_ = std::make_unique<GameTable>(use.client(), *frm_, use.platform(), use.sender(),
                                          use.winSocket());
