@@ -230,8 +230,24 @@ void AccountSite::handle(const HttpQuery& query, std::function<void(HttpAnswer)>
     std::string path = pathOf(query.target);
     if (path == "/mjservlet/mjsrv") {
         if (query.method != "POST") return done({405, "text/plain", "POST only\n"});
-        Frame welcome = welcomeFrame(config_, query.selfHost, gamePort_);
-        return done({200, "application/octet-stream", std::string(welcome.begin(), welcome.end())});
+        auto answer = [this, selfHost = query.selfHost, done](const ServerConfig& config) {
+            Frame welcome = welcomeFrame(config, selfHost, gamePort_);
+            done({200, "application/octet-stream", std::string(welcome.begin(), welcome.end())});
+        };
+        if (!directory_) return answer(config_);
+        return directory_->list([this, answer](std::vector<ServerListEntry> servers) {
+            ServerConfig config = config_;
+            config.servers = std::move(servers);
+            // The client reads no more than the first 1024 bytes of the answer.
+            std::size_t listed = config.servers.size();
+            while (!config.servers.empty() && welcomeFrame(config, "", 0).size() > 1024)
+                config.servers.pop_back();
+            if (config.servers.size() < listed)
+                parts_.log.warn(listed - config.servers.size(),
+                                " game server(s) left out of the server list: the client reads "
+                                "at most 1024 bytes of it");
+            answer(config);
+        });
     }
     if (path.rfind("/data/", 0) == 0) {
         if (query.method != "GET" && query.method != "HEAD") return done({405, "text/plain", ""});

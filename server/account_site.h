@@ -9,6 +9,7 @@
 
 #include "account_parts.h"
 #include "config.h"
+#include "server_directory.h"
 
 namespace quillor::server {
 
@@ -39,6 +40,8 @@ class AccountSite {
         : config_(config), parts_(parts), imageRoot_(std::move(imageRoot)) {}
 
     void setGamePort(uint16_t port) { gamePort_ = port; }
+    // On a shared database the server list is that of the live game servers, not server.json's.
+    void setServerDirectory(ServerDirectory* directory) { directory_ = directory; }
 
     // `done` runs on the game thread, at once or after a password hash.
     void handle(const HttpQuery& query, std::function<void(HttpAnswer)> done);
@@ -57,6 +60,7 @@ class AccountSite {
     AccountParts parts_;
     std::filesystem::path imageRoot_;
     uint16_t gamePort_ = 0;
+    ServerDirectory* directory_ = nullptr;
 };
 
 }  // namespace quillor::server

@@ -23,6 +23,51 @@ void checkName(const std::string& name, const std::string& what) {
     require(fitsCodePageWidth(name, 16), what + " must fit 16 bytes in code page 932");
 }
 
+// One server list entry; throws json::exception or std::runtime_error.
+ServerListEntry entryFromJson(const json& item) {
+    ServerListEntry entry;
+    entry.name = item.at("name").get<std::string>();
+    entry.host = item.value("host", std::string());
+    int port = item.value("port", 0);
+    require(port >= 0 && port <= 65535, "port must be 0-65535");
+    entry.port = static_cast<uint16_t>(port);
+    checkName(entry.name, "server name");
+    in_addr probe{};
+    require(entry.host.empty() || inet_pton(AF_INET, entry.host.c_str(), &probe) == 1,
+            "host must be a dotted IPv4 address: " + entry.host);
+    require(item.contains("levels") && item["levels"].is_array() && item["levels"].size() <= 255,
+            "levels must be a list of at most 255 entries");
+    for (const auto& lv : item["levels"]) {
+        LevelConfig level;
+        level.name = lv.at("name").get<std::string>();
+        checkName(level.name, "level name");
+        int rate = lv.value("rate", 0), start = lv.at("start").get<int>(),
+            end = lv.at("end").get<int>();
+        require(rate >= 0 && rate <= 32767, "rate must be 0-32767");
+        require(start >= 1 && end <= 500 && start <= end,
+                "level tables must lie within 1-500, start <= end");
+        level.rate = static_cast<int16_t>(rate);
+        level.start = static_cast<int16_t>(start);
+        level.end = static_cast<int16_t>(end);
+        entry.levels.push_back(level);
+    }
+    return entry;
+}
+
+json entryToJson(const ServerListEntry& entry) {
+    json item;
+    item["name"] = entry.name;
+    item["host"] = entry.host;
+    item["port"] = entry.port;
+    item["levels"] = json::array();
+    for (const auto& level : entry.levels)
+        item["levels"].push_back({{"name", level.name},
+                                  {"rate", level.rate},
+                                  {"start", level.start},
+                                  {"end", level.end}});
+    return item;
+}
+
 }  // namespace
 
 const std::vector<LevelConfig>& ServerConfig::lobbyLevels() const {
@@ -63,36 +108,8 @@ ServerConfig parseConfig(const std::string& jsonText) {
         require(doc.contains("servers") && doc["servers"].is_array() && !doc["servers"].empty(),
                 "servers must be a non-empty list");
         require(doc["servers"].size() <= 255, "at most 255 servers");
-        for (const auto& item : doc["servers"]) {
-            ServerListEntry entry;
-            entry.name = item.at("name").get<std::string>();
-            entry.host = item.value("host", std::string());
-            int port = item.value("port", 0);
-            require(port >= 0 && port <= 65535, "port must be 0-65535");
-            entry.port = static_cast<uint16_t>(port);
-            checkName(entry.name, "server name");
-            in_addr probe{};
-            require(entry.host.empty() || inet_pton(AF_INET, entry.host.c_str(), &probe) == 1,
-                    "host must be a dotted IPv4 address: " + entry.host);
-            require(item.contains("levels") && item["levels"].is_array() &&
-                        item["levels"].size() <= 255,
-                    "levels must be a list of at most 255 entries");
-            for (const auto& lv : item["levels"]) {
-                LevelConfig level;
-                level.name = lv.at("name").get<std::string>();
-                checkName(level.name, "level name");
-                int rate = lv.value("rate", 0), start = lv.at("start").get<int>(),
-                    end = lv.at("end").get<int>();
-                require(rate >= 0 && rate <= 32767, "rate must be 0-32767");
-                require(start >= 1 && end <= 500 && start <= end,
-                        "level tables must lie within 1-500, start <= end");
-                level.rate = static_cast<int16_t>(rate);
-                level.start = static_cast<int16_t>(start);
-                level.end = static_cast<int16_t>(end);
-                entry.levels.push_back(level);
-            }
-            config.servers.push_back(entry);
-        }
+        for (const auto& item : doc["servers"])
+            config.servers.push_back(entryFromJson(item));
     } catch (const json::exception& e) {
         throw std::runtime_error(std::string("server.json: ") + e.what());
     }
@@ -106,20 +123,21 @@ std::string configToJson(const ServerConfig& config) {
     doc["chatIntervalMs"] = config.chatIntervalMs;
     doc["watchersMayChat"] = config.watchersMayChat;
     doc["servers"] = json::array();
-    for (const auto& entry : config.servers) {
-        json item;
-        item["name"] = entry.name;
-        item["host"] = entry.host;
-        item["port"] = entry.port;
-        item["levels"] = json::array();
-        for (const auto& level : entry.levels)
-            item["levels"].push_back({{"name", level.name},
-                                      {"rate", level.rate},
-                                      {"start", level.start},
-                                      {"end", level.end}});
-        doc["servers"].push_back(item);
-    }
+    for (const auto& entry : config.servers)
+        doc["servers"].push_back(entryToJson(entry));
     return doc.dump(2) + "\n";
+}
+
+std::string serverEntryToJson(const ServerListEntry& entry) {
+    return entryToJson(entry).dump();
+}
+
+ServerListEntry parseServerEntry(const std::string& jsonText) {
+    try {
+        return entryFromJson(json::parse(jsonText));
+    } catch (const json::exception& e) {
+        throw std::runtime_error(std::string("server entry: ") + e.what());
+    }
 }
 
 ServerConfig loadOrCreateConfig(const std::filesystem::path& dataDir) {

@@ -44,5 +44,8 @@ ServerConfig defaultConfig();
 ServerConfig loadOrCreateConfig(const std::filesystem::path& dataDir);
 ServerConfig parseConfig(const std::string& jsonText);
 std::string configToJson(const ServerConfig& config);
+// One entry of the server list as JSON, as game servers announce themselves in a shared database.
+std::string serverEntryToJson(const ServerListEntry& entry);
+ServerListEntry parseServerEntry(const std::string& jsonText);
 
 }  // namespace quillor::server

@@ -97,14 +97,18 @@ void Lobby::sendRoomState(OnlineUser& user, std::span<const ServerChatLine> line
     user.link->send(roomStateReplyFrame(states, lines));
 }
 
+void Lobby::endSession(int32_t userId) {
+    auto it = users_.find(userId);
+    if (it == users_.end()) return;
+    log_.info("user ", userId, " logged in again; ending the earlier session");
+    auto old = it->second.link;
+    removeUser(it);
+    old->send(serverQuitFrame());
+    old->close();
+}
+
 void Lobby::admit(std::shared_ptr<ClientLink> link, const Account& account, int32_t head) {
-    if (auto it = users_.find(account.userId); it != users_.end()) {
-        log_.info("user ", account.userId, " logged in again; ending the earlier session");
-        auto old = it->second.link;
-        removeUser(it);
-        old->send(serverQuitFrame());
-        old->close();
-    }
+    endSession(account.userId);
     OnlineUser& user = users_[account.userId];
     user.account = account;
     user.head = std::max(head, 0);

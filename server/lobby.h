@@ -100,6 +100,9 @@ class Lobby {
     void handle(int32_t userId, uint8_t type, quillor::MessageReader& payload,
                 Clock::time_point now);
 
+    // Ends the user's session with ServerQuit: the account has logged in elsewhere.
+    void endSession(int32_t userId);
+
     // The link is gone (logout, lost connection, tunnel expired). Ignored when the user has since
     // logged in again on another link.
     void disconnected(int32_t userId, const ClientLink* link);

@@ -57,11 +57,21 @@ void LoginService::refuse(const Attempt& attempt, const char* why) {
     attempt.done(0);
 }
 
-void LoginService::admit(const Attempt& attempt, Account account) {
+void LoginService::admit(std::shared_ptr<Attempt> attempt, Account account) {
+    if (!sessions_) return enter(*attempt, std::move(account));
+    if (!attempt->waiting()) return;
+    int32_t userId = account.userId;
+    sessions_->claim(userId, [this, attempt, account = std::move(account)](bool claimed) {
+        if (!claimed) return refuse(*attempt, "the session could not be claimed");
+        enter(*attempt, account);
+    });
+}
+
+void LoginService::enter(const Attempt& attempt, Account account) {
     auto link = attempt.waiting();
     if (!link) return;
     // A game written to the records later than it ended has the newer points.
-    account.points = records_.waitingPoints(account.userId).value_or(account.points);
+    account.points = records_.pointsWithWaiting(account.userId, account.points);
     lobby_.admit(link, account, attempt.head);
     attempt.done(account.userId);
 }
@@ -93,24 +103,43 @@ void LoginService::create(std::shared_ptr<Attempt> attempt) {
         attempt->asker, attempt->password, [this, attempt](std::optional<std::string> hash) {
             if (!hash) return refuse(*attempt, "the password could not be hashed");
             if (!attempt->waiting()) return;
-            parts_.store.run<std::optional<Account>>(
+            // The same new login id may arrive at another process at the same moment: the
+            // loser of that race checks the password against the account the winner made.
+            struct Created {
+                std::optional<Account> account;
+                std::optional<std::string> takenHash;
+            };
+            parts_.store.run<Created>(
                 {"create an account"},
-                [loginId = attempt->loginId, hash = *hash](Store& store) -> std::optional<Account> {
+                [loginId = attempt->loginId, hash = *hash](Store& store) {
                     Account account;
                     account.loginId = loginId;
                     account.passwordHash = hash;
-                    account.nickname = freeNickname(store, loginId);
-                    if (account.nickname.empty() ||
-                        store.createAccount(account) != CreateResult::created)
-                        return std::nullopt;
-                    return account;
+                    // A nickname taken between the look-up and the insert: the next free one.
+                    for (int tries = 0; tries < 3; ++tries) {
+                        account.nickname = freeNickname(store, loginId);
+                        if (account.nickname.empty()) return Created{};
+                        switch (store.createAccount(account)) {
+                            case CreateResult::created:
+                                return Created{account, std::nullopt};
+                            case CreateResult::loginTaken:
+                                if (auto taken = store.findByLogin(loginId))
+                                    return Created{std::nullopt, taken->passwordHash};
+                                return Created{};
+                            case CreateResult::nicknameTaken:
+                                continue;
+                        }
+                    }
+                    return Created{};
                 },
-                [this, attempt](std::optional<std::optional<Account>> created) {
-                    if (!created || !*created)
+                [this, attempt](std::optional<Created> created) {
+                    if (created && created->takenHash)
+                        return check(attempt, std::move(*created->takenHash));
+                    if (!created || !created->account)
                         return refuse(*attempt, "could not create an account for a new login id");
-                    parts_.log.info("new account ", (*created)->userId,
+                    parts_.log.info("new account ", created->account->userId,
                                     " created at its first login");
-                    admit(*attempt, **created);
+                    admit(attempt, *created->account);
                 });
         });
     if (!queued) refuse(*attempt, "too many password checks waiting");
@@ -134,7 +163,7 @@ void LoginService::check(std::shared_ptr<Attempt> attempt, std::string hash) {
                     [this, attempt](std::optional<std::optional<Account>> current) {
                         if (!current || !*current)
                             return refuse(*attempt, "the account could not be read");
-                        admit(*attempt, **current);
+                        admit(attempt, **current);
                     });
             });
         if (!queued) refuse(*attempt, "too many password checks waiting");

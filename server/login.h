@@ -9,6 +9,7 @@
 #include "lobby.h"
 #include "protocol/codec.h"
 #include "record_keeper.h"
+#include "session_guard.h"
 
 namespace quillor::server {
 
@@ -21,6 +22,9 @@ class LoginService {
                  bool openRegistration)
         : parts_(parts), lobby_(lobby), records_(records), open_(openRegistration) {}
 
+    // On a shared database: the account's session is claimed before a login is admitted.
+    void setSessionGuard(SessionGuard* sessions) { sessions_ = sessions; }
+
     // `done` runs on the game thread with the user id, or 0 when the login was refused (the
     // refusal has then been sent on the link). Nothing happens once the asker has gone.
     void login(std::shared_ptr<ClientLink> link, const HashAsker& asker,
@@ -32,12 +36,14 @@ class LoginService {
     void refuse(const Attempt& attempt, const char* why);
     void create(std::shared_ptr<Attempt> attempt);
     void check(std::shared_ptr<Attempt> attempt, std::string hash);
-    void admit(const Attempt& attempt, Account account);
+    void admit(std::shared_ptr<Attempt> attempt, Account account);
+    void enter(const Attempt& attempt, Account account);
 
     AccountParts parts_;
     Lobby& lobby_;
     RecordKeeper& records_;
     bool open_;
+    SessionGuard* sessions_ = nullptr;
 };
 
 }  // namespace quillor::server

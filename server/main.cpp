@@ -53,11 +53,18 @@ int main(int argc, char** argv) {
         const ServerConfig& config = server.config();
         if (!config.servers.empty() && !config.lobbyLevels().empty())
             engineOptions.firstTable = config.lobbyLevels().front().start;
-        EngineHost engine(server.io(), server.lobby(), server.records(), engineLog, engineOptions);
-        engine.start();
-        std::cout << "game server listening on " << options.host << ":" << server.gamePort() << "\n"
-                  << "account service listening on " << options.host << ":" << server.httpPort()
-                  << std::endl;
+        std::unique_ptr<EngineHost> engine;
+        if (options.servesGames()) {
+            engine = std::make_unique<EngineHost>(server.io(), server.lobby(), server.records(),
+                                                  engineLog, engineOptions);
+            engine->start();
+            std::cout << "game server listening on " << options.host << ":" << server.gamePort()
+                      << "\n";
+        }
+        if (options.servesAccounts())
+            std::cout << "account service listening on " << options.host << ":" << server.httpPort()
+                      << "\n";
+        std::cout.flush();
         server.run();
     } catch (const std::exception& e) {
         std::cerr << "quillor-server: " << e.what() << "\n";

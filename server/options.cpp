@@ -1,11 +1,20 @@
 #include "options.h"
 
+#include <arpa/inet.h>
+
 #include <charconv>
 #include <limits>
+
+#include "text.h"
 
 namespace quillor::server {
 
 namespace {
+
+bool dottedIPv4(const std::string& text) {
+    in_addr address{};
+    return inet_pton(AF_INET, text.c_str(), &address) == 1;
+}
 
 template <typename T>
 bool parseNumber(const std::string& text, T& out, T low, T high) {
@@ -40,6 +49,17 @@ std::string helpText() {
            "                           end of every table to FILE, one JSON object a line\n"
            "  --log-dir DIR            keep every hosted game as a file in DIR (tenhou.net/6\n"
            "                           layout, one file per game, rewritten after each hand)\n"
+           "  --database CONNINFO      keep accounts and records in this PostgreSQL database\n"
+           "                           (a libpq connection string or URI; the password comes\n"
+           "                           from PGPASSWORD or ~/.pgpass) instead of SQLite in DIR,\n"
+           "                           so that several processes share them\n"
+           "  --role ROLE              both (default), account (the account service only) or\n"
+           "                           game (the game server only); the last two need\n"
+           "                           --database\n"
+           "  --public-host ADDR       the IPv4 address clients reach this game server on, as\n"
+           "                           the shared server list gives it (default: --host)\n"
+           "  --server-name NAME       this game server's name in the shared server list\n"
+           "                           (default: the name in server.json)\n"
            "  --help                   show this text\n";
 }
 
@@ -95,6 +115,20 @@ OptionsResult parseOptions(const std::vector<std::string>& args) {
         } else if (name == "--log-dir") {
             options.logDir = value;
             ok = !value.empty();
+        } else if (name == "--database") {
+            options.database = value;
+            ok = !value.empty();
+        } else if (name == "--role") {
+            ok = value == "both" || value == "account" || value == "game";
+            options.role = value == "account" ? ServerRole::account
+                           : value == "game"  ? ServerRole::game
+                                              : ServerRole::both;
+        } else if (name == "--public-host") {
+            options.publicHost = value;
+            ok = dottedIPv4(value);
+        } else if (name == "--server-name") {
+            options.serverName = value;
+            ok = !value.empty() && fitsCodePageWidth(value, 16);
         } else if (name == "--log-level") {
             auto level = parseLogLevel(value);
             ok = level.has_value();
@@ -105,6 +139,11 @@ OptionsResult parseOptions(const std::vector<std::string>& args) {
         if (!ok) return fail("bad value for " + name + ": " + value);
     }
     if (options.dataDir.empty()) return fail("--data DIR is required");
+    if (options.role != ServerRole::both && options.database.empty())
+        return fail("--role account and --role game need a shared --database");
+    if ((!options.publicHost.empty() || !options.serverName.empty()) &&
+        (options.database.empty() || !options.servesGames()))
+        return fail("--public-host and --server-name name a game server on a shared --database");
     return OptionsResult{options, {}, false};
 }
 

@@ -9,6 +9,10 @@
 
 namespace quillor::server {
 
+// What a process serves: the account service (version query, account pages, image data), a game
+// server, or both.
+enum class ServerRole { both, account, game };
+
 struct ServerOptions {
     std::string dataDir;
     std::string host = "127.0.0.1";
@@ -24,6 +28,17 @@ struct ServerOptions {
     LogLevel logLevel = LogLevel::info;
     std::string gameLog;  // empty: no game log
     std::string logDir;   // empty: hosted games are not kept as log files
+    // A libpq connection string; empty: SQLite in the data folder.
+    std::string database;
+    ServerRole role = ServerRole::both;
+    // The game server as the shared database lists it: the address clients reach it on (empty:
+    // --host, or, when that is a wildcard, the address they reached the account service on)
+    // and its name (empty: the name in server.json).
+    std::string publicHost;
+    std::string serverName;
+
+    bool servesAccounts() const { return role != ServerRole::game; }
+    bool servesGames() const { return role != ServerRole::account; }
 };
 
 struct OptionsResult {

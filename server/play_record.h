@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace quillor::server {
 
@@ -33,6 +34,14 @@ struct PlayRecord {
 };
 
 constexpr int kRecordLineCount = 53;
+
+// The record as the stores keep it: one column per counter, the yakuman counts as one text
+// ("1,0,0,..."). The values are in the order of kRecordColumns.
+extern const char* const kRecordColumns;
+constexpr int kRecordColumnCount = 23;
+std::vector<std::string> recordValues(const PlayRecord& record);
+// Missing or unreadable values count as 0.
+PlayRecord recordFromValues(const std::vector<std::string>& values);
 
 // The text of a record reply: 53 lines, each ended by CR LF. Line 0 is the user's points.
 std::string recordReplyText(int points, const PlayRecord& record);

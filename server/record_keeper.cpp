@@ -1,5 +1,8 @@
 #include "record_keeper.h"
 
+#include <sodium.h>
+
+#include <algorithm>
 #include <boost/asio/post.hpp>
 
 #include "delay.h"
@@ -12,15 +15,27 @@ constexpr auto kRetryPause = std::chrono::seconds(2);
 
 }  // namespace
 
+RecordKeeper::RecordKeeper(boost::asio::any_io_executor home, StoreRunner& runner, Logger& log)
+    : home_(std::move(home)), runner_(runner), log_(log) {
+    unsigned char random[12];
+    if (sodium_init() < 0) throw std::runtime_error("libsodium could not start");
+    randombytes_buf(random, sizeof random);
+    static constexpr char kHex[] = "0123456789abcdef";
+    for (unsigned char byte : random)
+        keyPrefix_ += {kHex[byte >> 4], kHex[byte & 15]};
+}
+
 void RecordKeeper::add(GameResult result) {
+    if (result.writeKey.empty()) result.writeKey = keyPrefix_ + "-" + std::to_string(++written_);
     waiting_.push_back(std::move(result));
     if (!writing_) writeNext();
 }
 
-std::optional<int16_t> RecordKeeper::waitingPoints(int32_t userId) const {
-    for (auto it = waiting_.rbegin(); it != waiting_.rend(); ++it)
-        if (it->userId == userId) return it->points;
-    return std::nullopt;
+int16_t RecordKeeper::pointsWithWaiting(int32_t userId, int16_t stored) const {
+    int points = stored;
+    for (const GameResult& result : waiting_)
+        if (result.userId == userId) points = std::clamp(points + result.pointsChange, 0, 32767);
+    return static_cast<int16_t>(points);
 }
 
 void RecordKeeper::writeNext() {
@@ -57,12 +72,13 @@ void RecordKeeper::writeNext() {
         });
 }
 
-void RecordKeeper::finish(Store& store) {
+void RecordKeeper::finish() {
+    runner_.finish();
     std::size_t lost = 0;
     std::string why;
     for (const GameResult& result : waiting_) {
         try {
-            store.addGame(result);
+            runner_.runHere([&result](Store& store) { store.addGame(result); });
         } catch (const StoreError& e) {
             ++lost;
             why = e.what();

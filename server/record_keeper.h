@@ -15,16 +15,16 @@ namespace quillor::server {
 // of them is reported at warn level, the rest and the recovery below it.
 class RecordKeeper {
   public:
-    RecordKeeper(boost::asio::any_io_executor home, StoreRunner& runner, Logger& log)
-        : home_(std::move(home)), runner_(runner), log_(log) {}
+    RecordKeeper(boost::asio::any_io_executor home, StoreRunner& runner, Logger& log);
 
+    // Names the write (GameResult::writeKey) when it has no name yet.
     void add(GameResult result);
-    // The points after the user's latest game not yet written; the store knows only older ones.
-    std::optional<int16_t> waitingPoints(int32_t userId) const;
+    // `stored` points with the changes of the user's games not yet written added.
+    int16_t pointsWithWaiting(int32_t userId, int16_t stored) const;
     std::size_t waiting() const { return waiting_.size(); }
-    // When the server stops: a last try for what is still waiting, and an error line for what
-    // is lost.
-    void finish(Store& store);
+    // When the server's loop has ended: the runner's work under way is finished, what is still
+    // waiting is tried once more, and what is lost gets an error line.
+    void finish();
 
   private:
     void writeNext();
@@ -32,6 +32,8 @@ class RecordKeeper {
     boost::asio::any_io_executor home_;
     StoreRunner& runner_;
     Logger& log_;
+    std::string keyPrefix_;  // random, so that no two processes name writes alike
+    uint64_t written_ = 0;   // games named so far
     std::deque<GameResult> waiting_;
     bool writing_ = false;  // a write is under way or its retry is due
     bool failing_ = false;  // since the last failure nothing has been written

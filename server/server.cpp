@@ -1,9 +1,11 @@
 #include "server.h"
 
+#include <algorithm>
 #include <boost/asio/ip/address.hpp>
 #include <fstream>
 
 #include "delay.h"
+#include "pg_store.h"
 
 namespace quillor::server {
 
@@ -44,6 +46,13 @@ void prepareDataFolder(const fs::path& dataDir, const fs::path& imageSet) {
         std::ofstream(images / "head.csv") << "file,voice,available,restricted,logins\n";
 }
 
+namespace {
+
+// Connections to a shared database: as many store calls run at once.
+constexpr int kDatabaseConnections = 4;
+
+}  // namespace
+
 Server::Server(const ServerOptions& options, std::ostream& logStream)
     : options_(options),
       log_(logStream, options.logLevel),
@@ -52,8 +61,7 @@ Server::Server(const ServerOptions& options, std::ostream& logStream)
     fs::path data = options.dataDir;
     prepareDataFolder(data, imageSetBesideProgram());
     config_ = loadOrCreateConfig(data);
-    store_ = std::make_unique<SqliteStore>(data / "quillor.db", log_);
-    runner_ = std::make_unique<StoreRunner>(io_.get_executor(), *store_, log_);
+    openStore(data);
     records_ = std::make_unique<RecordKeeper>(io_.get_executor(), *runner_, log_);
     hasher_ = std::make_unique<PasswordHasher>(io_.get_executor(), PasswordHasher::Limits{});
     throttle_ = std::make_unique<LoginThrottle>(log_);
@@ -64,14 +72,65 @@ Server::Server(const ServerOptions& options, std::ostream& logStream)
         runAfter(io_.get_executor(), std::chrono::milliseconds(5), std::move(task));
     });
     AccountParts parts{io_.get_executor(), *runner_, *hasher_, *throttle_, log_};
-    login_ = std::make_unique<LoginService>(parts, *lobby_, *records_, options.openRegistration);
-    site_ = std::make_unique<AccountSite>(config_, parts, data / "imagedata");
     auto address = asio::ip::make_address(options.host);
-    game_ = std::make_unique<GameServer>(io_, asio::ip::tcp::endpoint(address, options.gamePort),
-                                         *lobby_, *login_, log_);
-    http_ = std::make_unique<HttpService>(io_, asio::ip::tcp::endpoint(address, options.httpPort),
-                                          *site_, log_);
-    site_->setGamePort(game_->port());
+    if (options.servesGames()) {
+        login_ =
+            std::make_unique<LoginService>(parts, *lobby_, *records_, options.openRegistration);
+        game_ = std::make_unique<GameServer>(
+            io_, asio::ip::tcp::endpoint(address, options.gamePort), *lobby_, *login_, log_);
+        if (directory_) shareSessions();
+    }
+    if (options.servesAccounts()) {
+        site_ = std::make_unique<AccountSite>(config_, parts, data / "imagedata");
+        http_ = std::make_unique<HttpService>(
+            io_, asio::ip::tcp::endpoint(address, options.httpPort), *site_, log_);
+        site_->setGamePort(gamePort());
+        site_->setServerDirectory(directory_.get());
+    }
+}
+
+void Server::openStore(const fs::path& data) {
+    if (options_.database.empty()) {
+        sqlite_ = std::make_unique<SqliteStore>(data / "quillor.db", log_);
+        runner_ = std::make_unique<StoreRunner>(io_.get_executor(), *sqlite_, log_);
+        return;
+    }
+    database_ = std::make_unique<PgTarget>(options_.database);
+    std::vector<std::unique_ptr<Store>> stores;
+    for (int i = 0; i < kDatabaseConnections; ++i)
+        stores.push_back(std::make_unique<PgStore>(*database_, log_));
+    try {
+        static_cast<PgStore&>(*stores.front()).migrate();
+    } catch (const StoreError& e) {
+        throw std::runtime_error(std::string("cannot open the database: ") + e.what());
+    }
+    log_.info("accounts and records in the PostgreSQL database ", database_->describe());
+    workers_ = std::make_unique<StoreWorkers>(std::move(stores));
+    runner_ = std::make_unique<StoreRunner>(io_.get_executor(), *workers_, log_);
+    directory_ = std::make_unique<ServerDirectory>(*runner_, log_);
+}
+
+void Server::shareSessions() {
+    sessions_ = std::make_unique<SessionGuard>(*runner_, *lobby_, log_);
+    login_->setSessionGuard(sessions_.get());
+    listener_ = std::make_unique<PgSessionListener>(
+        *database_, log_, [this](int32_t userId, int64_t claim) {
+            asio::post(io_, [this, userId, claim] { sessions_->heard(userId, claim); });
+        });
+}
+
+ServerListEntry Server::ownEntry() const {
+    // The entry of server.json that stands for this server, as the lobby takes its levels.
+    auto self = std::find_if(config_.servers.begin(), config_.servers.end(),
+                             [](const ServerListEntry& e) { return e.isSelf(); });
+    ServerListEntry entry = self != config_.servers.end() ? *self : config_.servers.front();
+    if (!options_.serverName.empty()) entry.name = options_.serverName;
+    // An empty host: clients get the address they reached the account service on.
+    entry.host = !options_.publicHost.empty()                             ? options_.publicHost
+                 : asio::ip::make_address(options_.host).is_unspecified() ? std::string()
+                                                                          : options_.host;
+    entry.port = game_->port();
+    return entry;
 }
 
 Server::~Server() {
@@ -80,8 +139,16 @@ Server::~Server() {
 }
 
 void Server::run() {
-    game_->start();
-    http_->start();
+    if (game_) game_->start();
+    // The account service of a process that is a game server too lists it from its first
+    // answer on.
+    auto openAccounts = [this] {
+        if (http_ && !stopped_) http_->start();
+    };
+    if (game_ && directory_)
+        directory_->announce(ownEntry(), openAccounts);
+    else
+        openAccounts();
     signals_.async_wait([this](boost::system::error_code ec, int signal) {
         if (ec) return;
         log_.info("signal ", signal, " received; stopping");
@@ -89,8 +156,10 @@ void Server::run() {
     });
     tick();
     io_.run();
+    listener_.reset();
     hasher_->join();
-    records_->finish(*store_);
+    records_->finish();
+    if (directory_) directory_->withdraw();
     log_.info("stopped");
 }
 
@@ -98,9 +167,15 @@ void Server::tick() {
     ticker_.expires_after(std::chrono::seconds(1));
     ticker_.async_wait([this](boost::system::error_code ec) {
         if (ec || stopped_) return;
+        const auto now = Clock::now();
         lobby_->tick();
-        game_->tick(Clock::now());
-        throttle_->prune(Clock::now());
+        if (game_) game_->tick(now);
+        throttle_->prune(now);
+        if (directory_) directory_->tick(now);
+        if (sessions_ && now >= recheckAt_) {
+            recheckAt_ = now + ServerDirectory::kAnnounceEvery;
+            sessions_->recheck();
+        }
         tick();
     });
 }
@@ -111,8 +186,8 @@ void Server::stop() {
     boost::system::error_code ignored;
     signals_.cancel(ignored);
     ticker_.cancel();
-    game_->stop();
-    http_->stop();
+    if (game_) game_->stop();
+    if (http_) http_->stop();
     // Every database write happens inside a handler, so nothing is half-written; letting the
     // loop end closes the store in the destructor.
     asio::post(io_, [this] { io_.stop(); });

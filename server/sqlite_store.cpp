@@ -73,20 +73,14 @@ const char* const kMigrations[] = {
            yakuman_by_number TEXT NOT NULL DEFAULT '0,0,0,0,0,0,0,0,0,0,0,0',
            tsumo_after_riichi INTEGER NOT NULL DEFAULT 0,
            ron_after_riichi INTEGER NOT NULL DEFAULT 0);)",
+    R"(CREATE TABLE written_games (
+           write_key TEXT PRIMARY KEY,
+           written_at INTEGER NOT NULL DEFAULT (strftime('%s','now')));)",
 };
 
-const char* const kRecordColumns =
-    "played, first, second, third, fourth, hands, ron_wins, tsumo_wins, drawn_hands, chombo, "
-    "other_penalty, deal_ins, riichi, best_streak, abandoned, position, total_score, "
-    "yakuman_wins, hands_with_calls, current_streak, yakuman_by_number, tsumo_after_riichi, "
-    "ron_after_riichi";
-
-std::vector<int64_t*> recordFields(PlayRecord& r) {
-    return {&r.played,       &r.places[0],  &r.places[1],   &r.places[2],      &r.places[3],
-            &r.hands,        &r.ronWins,    &r.tsumoWins,   &r.drawnHands,     &r.chombo,
-            &r.otherPenalty, &r.dealIns,    &r.riichi,      &r.bestStreak,     &r.abandoned,
-            &r.position,     &r.totalScore, &r.yakumanWins, &r.handsWithCalls, &r.currentStreak};
-}
+// The keys of written games are kept this long: a process retries a write only while it runs.
+constexpr const char* kForgetWrittenGames =
+    "DELETE FROM written_games WHERE written_at < strftime('%s','now') - 30 * 86400";
 
 class Statement {
   public:
@@ -162,6 +156,7 @@ SqliteStore::SqliteStore(const std::filesystem::path& file, Logger& log) {
         exec("PRAGMA synchronous=NORMAL");
         exec("PRAGMA foreign_keys=ON");
         migrate();
+        exec(kForgetWrittenGames);
     } catch (...) {
         sqlite3_close(db_);
         throw;
@@ -254,10 +249,18 @@ bool SqliteStore::updatePasswordHash(int32_t userId, const std::string& password
 void SqliteStore::addGame(const GameResult& result) {
     exec("BEGIN IMMEDIATE");
     try {
+        if (!result.writeKey.empty()) {
+            Statement st(db_, "INSERT OR IGNORE INTO written_games (write_key) VALUES (?1)");
+            st.bind(1, result.writeKey).step();
+            if (sqlite3_changes(db_) == 0) {  // written before
+                exec("COMMIT");
+                return;
+            }
+        }
         PlayRecord record = loadRecord(result.userId);
         result.addGame(record);
         saveRecord(result.userId, record);
-        setPoints(result.userId, result.points);
+        addPoints(result.userId, result.pointsChange);
         exec("COMMIT");
     } catch (...) {
         sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
@@ -265,52 +268,37 @@ void SqliteStore::addGame(const GameResult& result) {
     }
 }
 
-bool SqliteStore::setPoints(int32_t userId, int16_t points) {
-    Statement st(db_, "UPDATE users SET points = ?2 WHERE id = ?1");
-    st.bind(1, int64_t{userId}).bind(2, int64_t{points});
+bool SqliteStore::addPoints(int32_t userId, int16_t change) {
+    Statement st(db_, "UPDATE users SET points = MAX(0, MIN(32767, points + ?2)) WHERE id = ?1");
+    st.bind(1, int64_t{userId}).bind(2, int64_t{change});
     st.step();
     return sqlite3_changes(db_) == 1;
 }
 
 PlayRecord SqliteStore::loadRecord(int32_t userId) const {
-    PlayRecord record;
     Statement st(db_,
                  (std::string("SELECT ") + kRecordColumns + " FROM play_records WHERE user_id = ?1")
                      .c_str());
     st.bind(1, int64_t{userId});
-    if (!st.step()) return record;
-    auto fields = recordFields(record);
-    for (std::size_t i = 0; i < fields.size(); ++i)
-        *fields[i] = st.integer(static_cast<int>(i));
-    std::string byNumber = st.text(20);
-    std::size_t pos = 0;
-    for (auto& count : record.yakumanByNumber) {
-        if (pos > byNumber.size()) break;
-        auto comma = byNumber.find(',', pos);
-        count = std::stoll(byNumber.substr(pos, comma - pos));
-        pos = comma == std::string::npos ? byNumber.size() + 1 : comma + 1;
-    }
-    record.tsumoAfterRiichi = st.integer(21);
-    record.ronAfterRiichi = st.integer(22);
-    return record;
+    if (!st.step()) return PlayRecord{};
+    std::vector<std::string> values;
+    for (int i = 0; i < kRecordColumnCount; ++i)
+        values.push_back(st.text(i));
+    return recordFromValues(values);
 }
 
+// Counters go in as text; the columns' integer affinity stores them as numbers.
 void SqliteStore::saveRecord(int32_t userId, const PlayRecord& record) {
-    PlayRecord copy = record;
-    auto fields = recordFields(copy);
-    std::string byNumber;
-    for (std::size_t i = 0; i < record.yakumanByNumber.size(); ++i)
-        byNumber += (i ? "," : "") + std::to_string(record.yakumanByNumber[i]);
     std::string sql = std::string("INSERT OR REPLACE INTO play_records (user_id, ") +
                       kRecordColumns + ") VALUES (?1";
-    for (int i = 0; i < 23; ++i)
+    for (int i = 0; i < kRecordColumnCount; ++i)
         sql += ", ?" + std::to_string(i + 2);
     sql += ")";
     Statement st(db_, sql.c_str());
     st.bind(1, int64_t{userId});
-    for (std::size_t i = 0; i < fields.size(); ++i)
-        st.bind(static_cast<int>(i) + 2, *fields[i]);
-    st.bind(22, byNumber).bind(23, copy.tsumoAfterRiichi).bind(24, copy.ronAfterRiichi);
+    auto values = recordValues(record);
+    for (std::size_t i = 0; i < values.size(); ++i)
+        st.bind(static_cast<int>(i) + 2, values[i]);
     st.step();
 }
 

@@ -39,7 +39,7 @@ class SqliteStore : public Store {
     void migrate();
     void exec(const char* sql);
     void saveRecord(int32_t userId, const PlayRecord& record);
-    bool setPoints(int32_t userId, int16_t points);
+    bool addPoints(int32_t userId, int16_t change);
 
     sqlite3* db_ = nullptr;
 };

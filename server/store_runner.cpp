@@ -1,5 +1,7 @@
 #include "store_runner.h"
 
+#include <boost/asio/post.hpp>
+
 #include "delay.h"
 
 namespace quillor::server {
@@ -25,24 +27,67 @@ void StoreRunner::start(const StoreCall& call, std::function<void(Store&)> work,
     attempt(job);
 }
 
-void StoreRunner::attempt(const std::shared_ptr<Job>& job) {
+StoreRunner::Outcome StoreRunner::perform(Job& job, Store& store) {
     try {
-        job->work(store_);
+        job.work(store);
+        return {};
     } catch (const StoreError& e) {
-        if (e.busy() && std::chrono::steady_clock::now() + kBusyPause < job->giveUpAt) {
-            if (!job->waited) log_.info("database busy; trying again to ", job->call.what);
-            job->waited = true;
-            runAfter(home_, kBusyPause, [this, job] { attempt(job); });
-            return;
+        return {false, e.busy(), e.what()};
+    }
+}
+
+void StoreRunner::attempt(const std::shared_ptr<Job>& job) {
+    if (!workers_) return settle(job, perform(*job, *store_));
+    workers_->submit([this, job](Store& store) {
+        Outcome outcome = perform(*job, store);
+        bool first;
+        {
+            std::lock_guard lock(answersMutex_);
+            first = answers_.empty();
+            answers_.push_back([this, job, outcome] { settle(job, outcome); });
         }
-        if (log_.enabled(job->call.failureLevel))
-            log_.write(job->call.failureLevel,
-                       std::string("could not ") + job->call.what + ": " + e.what());
-        job->finished(false);
+        if (first) boost::asio::post(home_, [this] { deliverAnswers(); });
+    });
+}
+
+void StoreRunner::deliverAnswers() {
+    std::vector<std::function<void()>> ready;
+    {
+        std::lock_guard lock(answersMutex_);
+        ready.swap(answers_);
+    }
+    for (auto& answer : ready)
+        answer();
+}
+
+void StoreRunner::settle(const std::shared_ptr<Job>& job, const Outcome& outcome) {
+    if (outcome.ok) {
+        if (job->waited) log_.info("database free again");
+        job->finished(true);
         return;
     }
-    if (job->waited) log_.info("database free again");
-    job->finished(true);
+    if (outcome.busy && std::chrono::steady_clock::now() + kBusyPause < job->giveUpAt) {
+        if (!job->waited) log_.info("database busy; trying again to ", job->call.what);
+        job->waited = true;
+        runAfter(home_, kBusyPause, [this, job] { attempt(job); });
+        return;
+    }
+    if (log_.enabled(job->call.failureLevel))
+        log_.write(job->call.failureLevel,
+                   std::string("could not ") + job->call.what + ": " + outcome.error);
+    job->finished(false);
+}
+
+void StoreRunner::finish() {
+    if (!workers_) return;
+    workers_->stop();
+    deliverAnswers();
+    store_ = &workers_->store();
+    workers_ = nullptr;
+}
+
+void StoreRunner::runHere(const std::function<void(Store&)>& work) {
+    work(*store_);
 }
 
 }  // namespace quillor::server

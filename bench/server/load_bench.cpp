@@ -1,8 +1,12 @@
 // 1,000 clients log in to a real quillor-server; each sends a TableInfoRequest and a room chat
-// line every second for 60 seconds. Reports the answer latency (median, p99, max), dropped
-// connections and chat lines that did not arrive. Asserts nothing.
+// line every second for 60 seconds (with --records also a RecordRequest, which reads the
+// database). Reports the answer latency (median, p99, max), dropped connections and chat lines
+// that did not arrive. Asserts nothing.
 //
-//   server_load_bench [--clients N] [--seconds S]
+// With --postgresql the clients are split between two game servers (--role game) on one
+// PostgreSQL database the bench starts; room chat stays within each server's lobby.
+//
+//   server_load_bench [--clients N] [--seconds S] [--records] [--postgresql]
 #include <sodium.h>
 #include <sys/resource.h>
 
@@ -18,30 +22,40 @@
 #include <sstream>
 #include <vector>
 
+#include "integration/pg_cluster.h"
 #include "integration/process.h"
 #include "protocol/build.h"
 #include "protocol/codec.h"
 #include "protocol/dispatch.h"
 #include "server/config.h"
+#include "server/pg_store.h"
 #include "server/sqlite_store.h"
 #include "shell/client.h"
 
 namespace {
 
 namespace asio = boost::asio;
+namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 using quillor::testing::ChildProcess;
 using quillor::testing::TempDir;
 
 struct Stats {
-    std::vector<double> infoMs, chatMs;
-    long chatSent = 0, dropped = 0;
+    std::vector<double> infoMs, chatMs, recordMs;
+    std::vector<long> chatSent{0, 0};  // per server
+    long dropped = 0;
+    bool records = false;
 };
 
 class BenchClient : public std::enable_shared_from_this<BenchClient> {
   public:
-    BenchClient(asio::io_context& io, int index, int clients, Stats& stats)
-        : socket_(io), timer_(io), index_(index), clients_(clients), stats_(stats) {
+    BenchClient(asio::io_context& io, int index, int clients, int server, Stats& stats)
+        : socket_(io),
+          timer_(io),
+          index_(index),
+          clients_(clients),
+          server_(server),
+          stats_(stats) {
         auto& s = client_.session;
         s.proxySettings.serverType = "0";
         s.currentUser.loginId = "bench" + std::to_string(index);
@@ -89,7 +103,11 @@ class BenchClient : public std::enable_shared_from_this<BenchClient> {
             s.currentUser.chatText = "m" + std::to_string(self->seq_);
             self->chatSent_.push_back({self->seq_, Clock::now()});
             self->send(quillor::kRoomChatRequest);
-            ++self->stats_.chatSent;
+            ++self->stats_.chatSent[static_cast<std::size_t>(self->server_)];
+            if (self->stats_.records) {
+                self->recordSent_.push_back(Clock::now());
+                self->send(quillor::kRecordRequest);
+            }
             ++self->seq_;
             self->next_ += std::chrono::seconds(1);
             self->schedule();
@@ -142,6 +160,10 @@ class BenchClient : public std::enable_shared_from_this<BenchClient> {
             } else if (parse.type == 13 && !loggedIn_) {
                 loggedIn_ = true;
                 onLogin_();
+            } else if (parse.type == 65 && !recordSent_.empty()) {
+                stats_.recordMs.push_back(
+                    std::chrono::duration<double, std::milli>(now - recordSent_.front()).count());
+                recordSent_.pop_front();
             } else if (parse.type == 9 && !infoSent_.empty()) {
                 stats_.infoMs.push_back(
                     std::chrono::duration<double, std::milli>(now - infoSent_.front()).count());
@@ -182,7 +204,7 @@ class BenchClient : public std::enable_shared_from_this<BenchClient> {
     quillor::Client client_;
     asio::ip::tcp::socket socket_;
     asio::steady_timer timer_;
-    int index_, clients_;
+    int index_, clients_, server_;
     Stats& stats_;
     std::string nick_;
     std::function<void()> onLogin_;
@@ -192,7 +214,7 @@ class BenchClient : public std::enable_shared_from_this<BenchClient> {
     bool writing_ = false, alive_ = true, loggedIn_ = false;
     long seq_ = 0, chatLines_ = 0;
     Clock::time_point next_, end_;
-    std::deque<Clock::time_point> infoSent_;
+    std::deque<Clock::time_point> infoSent_, recordSent_;
     std::deque<std::pair<long, Clock::time_point>> chatSent_;
 };
 
@@ -207,9 +229,13 @@ double percentile(std::vector<double>& values, double p) {
 
 int main(int argc, char** argv) {
     int clients = 1000, seconds = 60;
-    for (int i = 1; i + 1 < argc; i += 2) {
-        if (!std::strcmp(argv[i], "--clients")) clients = std::atoi(argv[i + 1]);
-        if (!std::strcmp(argv[i], "--seconds")) seconds = std::atoi(argv[i + 1]);
+    bool postgresql = false;
+    Stats stats;
+    for (int i = 1; i < argc; ++i) {
+        if (!std::strcmp(argv[i], "--clients") && i + 1 < argc) clients = std::atoi(argv[++i]);
+        if (!std::strcmp(argv[i], "--seconds") && i + 1 < argc) seconds = std::atoi(argv[++i]);
+        if (!std::strcmp(argv[i], "--records")) stats.records = true;
+        if (!std::strcmp(argv[i], "--postgresql")) postgresql = true;
     }
     // Both processes need a descriptor per client and some.
     rlimit files{};
@@ -219,6 +245,8 @@ int main(int argc, char** argv) {
     if (sodium_init() < 0) return 1;
 
     TempDir data;
+    std::string database;
+    std::unique_ptr<quillor::server::PgTarget> target;
     {
         // One room line per user per second is the load asked for; the server's default allows
         // one every two seconds, so this run's config relaxes it.
@@ -232,27 +260,56 @@ int main(int argc, char** argv) {
             return 1;
         std::ostringstream ignored;
         quillor::server::Logger log(ignored, quillor::server::LogLevel::error);
-        quillor::server::SqliteStore store(data.path() / "quillor.db", log);
+        std::unique_ptr<quillor::server::Store> store;
+        if (postgresql) {
+            database = quillor::testing::PgCluster::shared().createDatabase();
+            target = std::make_unique<quillor::server::PgTarget>(database);
+            auto pg = std::make_unique<quillor::server::PgStore>(*target, log);
+            pg->migrate();
+            store = std::move(pg);
+        } else {
+            store = std::make_unique<quillor::server::SqliteStore>(data.path() / "quillor.db", log);
+        }
         for (int i = 0; i < clients; ++i) {
             quillor::server::Account a{
                 0, "bench" + std::to_string(i), hash, "bench" + std::to_string(i), "", 1500};
-            store.createAccount(a);
+            store->createAccount(a);
         }
     }
-    uint16_t gamePort = quillor::testing::freePort(), httpPort = quillor::testing::freePort();
-    ChildProcess server({QUILLOR_SERVER_BINARY, "--data", data.path().string(), "--game-port",
-                         std::to_string(gamePort), "--http-port", std::to_string(httpPort),
-                         "--log-level", "warn"});
-    if (server.readLine().empty()) {
-        std::cerr << "server did not start\n";
-        return 1;
+    // SQLite: one server. PostgreSQL: two game servers on the one database, each with its own
+    // data folder (the same server.json).
+    std::vector<std::unique_ptr<ChildProcess>> servers;
+    std::vector<uint16_t> gamePorts;
+    std::vector<std::unique_ptr<TempDir>> folders;
+    for (int n = 0; n < (postgresql ? 2 : 1); ++n) {
+        fs::path folder = data.path();
+        if (n > 0) {
+            folders.push_back(std::make_unique<TempDir>());
+            folder = folders.back()->path();
+            fs::copy_file(data.path() / "server.json", folder / "server.json");
+        }
+        uint16_t gamePort = quillor::testing::freePort(), httpPort = quillor::testing::freePort();
+        std::vector<std::string> args = {QUILLOR_SERVER_BINARY,
+                                         "--data",
+                                         folder.string(),
+                                         "--game-port",
+                                         std::to_string(gamePort),
+                                         "--http-port",
+                                         std::to_string(httpPort),
+                                         "--log-level",
+                                         "warn"};
+        if (postgresql) args.insert(args.end(), {"--database", database, "--role", "game"});
+        servers.push_back(std::make_unique<ChildProcess>(args));
+        if (servers.back()->readLine().empty()) {
+            std::cerr << "server did not start\n";
+            return 1;
+        }
+        if (!postgresql) servers.back()->readLine();
+        gamePorts.push_back(gamePort);
     }
-    server.readLine();
 
     asio::io_context io;
-    Stats stats;
     std::vector<std::shared_ptr<BenchClient>> all;
-    asio::ip::tcp::endpoint endpoint(asio::ip::make_address("127.0.0.1"), gamePort);
     int loggedIn = 0;
     auto loginStart = Clock::now();
     Clock::time_point loadEnd;
@@ -270,8 +327,11 @@ int main(int argc, char** argv) {
     // overflows, and a batch fits the server's queue of password checks.
     std::function<void(int)> connectBatch = [&](int from) {
         for (int i = from; i < std::min(from + 50, clients); ++i) {
-            auto c = std::make_shared<BenchClient>(io, i, clients, stats);
+            const int server = i % static_cast<int>(gamePorts.size());
+            auto c = std::make_shared<BenchClient>(io, i, clients, server, stats);
             all.push_back(c);
+            asio::ip::tcp::endpoint endpoint(asio::ip::make_address("127.0.0.1"),
+                                             gamePorts[static_cast<std::size_t>(server)]);
             c->connect(endpoint, [&] {
                 if (++loggedIn == clients)
                     startLoad();
@@ -283,7 +343,14 @@ int main(int argc, char** argv) {
     connectBatch(0);
     io.run();
 
-    long expectedLines = stats.chatSent * clients, received = 0, ownMissing = 0;
+    // Each line reaches the clients of the server it was sent to.
+    long expectedLines = 0, received = 0, ownMissing = 0, chatSent = 0;
+    for (std::size_t n = 0; n < gamePorts.size(); ++n) {
+        long here = (clients + static_cast<long>(gamePorts.size() - n) - 1) /
+                    static_cast<long>(gamePorts.size());
+        expectedLines += stats.chatSent[n] * here;
+        chatSent += stats.chatSent[n];
+    }
     for (auto& c : all) {
         received += c->chatLinesReceived();
         ownMissing += c->ownLinesMissing();
@@ -295,9 +362,11 @@ int main(int argc, char** argv) {
     };
     report("TableInfoRequest -> TableInfoReply", stats.infoMs);
     report("RoomChatRequest -> own ChatDelivery", stats.chatMs);
-    std::cout << "chat lines sent " << stats.chatSent << ", delivered " << received << " of "
+    if (stats.records) report("RecordRequest -> RecordReply", stats.recordMs);
+    std::cout << "chat lines sent " << chatSent << ", delivered " << received << " of "
               << expectedLines << " expected (" << ownMissing << " own lines not echoed)\n"
               << "connections dropped: " << stats.dropped << "\n";
-    server.stop();
+    for (auto& server : servers)
+        server->stop();
     return 0;
 }

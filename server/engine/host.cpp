@@ -245,7 +245,7 @@ void EngineHost::recordGame(const engine::GameOutcome& g, int seat) {
     const auto s = static_cast<std::size_t>(seat);
     GameResult result;
     result.userId = g.players[s].userId;
-    result.points = g.newRating[s];
+    result.pointsChange = g.rateChange[s];
     result.addGame = [st = g.stats[s], place = g.place[s], finalScore = g.finalScore[s],
                       abandoned = g.leaverSeat == seat || g.players[s].replaced](PlayRecord& r) {
         ++r.played;

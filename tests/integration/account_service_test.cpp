@@ -29,10 +29,7 @@ std::string urlEncode(const std::string& text) {
 // Accounts come only from the pages here.
 class AccountService : public SharedServerTest {
   protected:
-    static void SetUpTestSuite() {
-        server_ =
-            std::make_unique<ServerProcess>(std::vector<std::string>{"--no-open-registration"});
-    }
+    AccountService() : SharedServerTest({"--no-open-registration"}) {}
     static std::string get(const std::string& target) {
         return httpExchange(server_->httpPort,
                             "GET " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
@@ -53,15 +50,11 @@ class AccountService : public SharedServerTest {
 void expectWelcome(const std::string& answer, uint16_t gamePort) {
     ASSERT_NE(answer.find(" 200 OK"), std::string::npos) << answer;
     std::string body = httpBody(answer);
-    Client client;
-    RecordingHandlers handlers(&client);
-    MessageDecoder decoder(client, handlers, handlers);
-    Dispatcher dispatcher(client.session, decoder);
-    dispatcher.dispatchMessage(std::vector<uint8_t>(body.begin(), body.end()));
-    ASSERT_EQ(handlers.calls, std::vector<std::string>{"onWelcome"});
-    EXPECT_EQ(handlers.programVersion, 1);
-    EXPECT_EQ(handlers.imageVersion, 2);  // the generated image data, newer than the shipped 1
-    const Session& s = client.session;
+    const WelcomeRead read = readWelcome(body);
+    ASSERT_EQ(read.calls, std::vector<std::string>{"onWelcome"});
+    EXPECT_EQ(read.programVersion, 1);
+    EXPECT_EQ(read.imageVersion, 2);  // the generated image data, newer than the shipped 1
+    const Session& s = read.session;
     ASSERT_EQ(s.serverCount, 1);
     EXPECT_EQ(s.serverList[1].host, "127.0.0.1");
     EXPECT_EQ(s.serverList[1].port, std::to_string(gamePort));
@@ -75,7 +68,7 @@ void expectWelcome(const std::string& answer, uint16_t gamePort) {
     EXPECT_LE(body.size(), 1024u);
 }
 
-TEST_F(AccountService, VersionQueryAnswersWelcomeInBothRequestForms) {
+TEST_P(AccountService, VersionQueryAnswersWelcomeInBothRequestForms) {
     Session session;
     session.mainVersion = "1";
     session.subVersion = "1";
@@ -99,7 +92,7 @@ TEST_F(AccountService, VersionQueryAnswersWelcomeInBothRequestForms) {
                   server_->gamePort);
 }
 
-TEST_F(AccountService, ServesImageDataFromTheDataFolderOnly) {
+TEST_P(AccountService, ServesImageDataFromTheDataFolderOnly) {
     auto images = server_->data.path() / "imagedata";
     std::ofstream(images / "bg.conf") << "green.gif\n";
     std::ofstream(images / "bg" / "green.gif") << "GIF89a-green";
@@ -130,7 +123,7 @@ TEST_F(AccountService, ServesImageDataFromTheDataFolderOnly) {
     }
 }
 
-TEST_F(AccountService, GarbageRequestsAreRefused) {
+TEST_P(AccountService, GarbageRequestsAreRefused) {
     EXPECT_NE(status(httpExchange(server_->httpPort, "HELLO THERE\r\n\r\n")).find(" 400"),
               std::string::npos);
     EXPECT_NE(status(httpExchange(server_->httpPort,
@@ -146,7 +139,7 @@ TEST_F(AccountService, GarbageRequestsAreRefused) {
     EXPECT_NE(status(get("/rules")).find(" 200"), std::string::npos);
 }
 
-TEST_F(AccountService, RegistrationCreatesAnAccountTheGameServerAccepts) {
+TEST_P(AccountService, RegistrationCreatesAnAccountTheGameServerAccepts) {
     std::string answer =
         post("/register", "login_id=frank&password=secret9&password2=secret9&nickname=" +
                               urlEncode("フランク") + "&email=f%40example.org");
@@ -162,7 +155,7 @@ TEST_F(AccountService, RegistrationCreatesAnAccountTheGameServerAccepts) {
     EXPECT_NE(status(answer).find(" 400"), std::string::npos);
 }
 
-TEST_F(AccountService, RegistrationChecksWidthsAndEscapesWhatItShows) {
+TEST_P(AccountService, RegistrationChecksWidthsAndEscapesWhatItShows) {
     struct Case {
         const char* name;
         std::string body;
@@ -198,7 +191,7 @@ TEST_F(AccountService, RegistrationChecksWidthsAndEscapesWhatItShows) {
     EXPECT_EQ(answer.find("<b>hi"), std::string::npos);
 }
 
-TEST_F(AccountService, ChangeAndReissueUpdateTheAccount) {
+TEST_P(AccountService, ChangeAndReissueUpdateTheAccount) {
     ASSERT_NE(
         status(
             post("/register",
@@ -231,6 +224,8 @@ TEST_F(AccountService, ChangeAndReissueUpdateTheAccount) {
     RawClient renewed(server_->gamePort);
     EXPECT_TRUE(renewed.login("gina", fresh));
 }
+
+QUILLOR_ON_BOTH_ENGINES(AccountService);
 
 }  // namespace
 }  // namespace quillor::testing

@@ -15,6 +15,16 @@
 
 namespace quillor::testing {
 
+// Runs `argv` in place of this (forked) process; exits with 127 when it cannot.
+[[noreturn]] inline void execProgram(const std::vector<std::string>& argv) {
+    std::vector<char*> args;
+    for (const auto& a : argv)
+        args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    execv(args[0], args.data());
+    _exit(127);
+}
+
 // A child process started by a test and stopped when the test ends; its standard output is read
 // line by line (standard error goes to the test's own, for the log, or is appended to `errorFile`).
 class ChildProcess {
@@ -34,12 +44,7 @@ class ChildProcess {
                 int err = open(errorFile.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
                 if (err >= 0) dup2(err, 2);
             }
-            std::vector<char*> args;
-            for (const auto& a : argv)
-                args.push_back(const_cast<char*>(a.c_str()));
-            args.push_back(nullptr);
-            execv(args[0], args.data());
-            _exit(127);
+            execProgram(argv);
         }
         close(out[1]);
         stdout_ = out[0];

@@ -13,6 +13,7 @@
 #include <sstream>
 #include <thread>
 
+#include "integration/players.h"
 #include "integration/process.h"
 #include "integration/raw_client.h"
 #include "protocol/build.h"
@@ -22,8 +23,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
-
-const std::vector<std::string> kQuickBots = {"--bots-after", "1", "--bot-delay", "0-0"};
 
 // This process holding the database's write lock, as a backup or an operator's shell would.
 class WriteLock {
@@ -44,58 +43,6 @@ class WriteLock {
   private:
     sqlite3* db_ = nullptr;
 };
-
-std::unique_ptr<RawClient> loggedIn(uint16_t port, const std::string& id) {
-    auto c = std::make_unique<RawClient>(port);
-    EXPECT_TRUE(c->login(id, "pass1")) << id;
-    return c;
-}
-
-// Reserves a table; with --bots-after 1 the bots fill it a second later.
-void startGame(RawClient& player) {
-    player.session().selectedTable = 3;
-    player.send(kBookRequest);
-    ASSERT_TRUE(player.waitFor("onBookReply"));
-    ASSERT_EQ(player.handlers.result, 1);
-    ASSERT_TRUE(player.waitFor("onGameStart", 10s));
-}
-
-// The games played as the record reply tells them (its second line); -1 without a reply.
-int gamesPlayed(RawClient& player) {
-    player.send(kRecordRequest);
-    if (!player.waitFor("onRecordReply", 2s)) return -1;
-    std::istringstream lines(player.handlers.recordText);
-    std::string points, played;
-    std::getline(lines, points);
-    std::getline(lines, played);
-    return played.empty() ? -1 : std::stoi(played);
-}
-
-bool playedWithin(RawClient& player, int games, std::chrono::seconds limit) {
-    for (auto end = Clock::now() + limit; Clock::now() < end;) {
-        if (gamesPlayed(player) == games) return true;
-        std::this_thread::sleep_for(200ms);
-    }
-    return false;
-}
-
-// A login sent now whose answer is read later.
-std::unique_ptr<RawClient> loginSent(uint16_t port, const std::string& id) {
-    auto c = std::make_unique<RawClient>(port);
-    c->session().currentUser.loginId = id;
-    c->session().currentUser.password = "pass1";
-    c->session().ownHead = "1";
-    c->send(kLoginRequest);
-    return c;
-}
-
-int linesWith(const fs::path& log, const std::string& text) {
-    std::istringstream in(readBytes(log));
-    int n = 0;
-    for (std::string line; std::getline(in, line);)
-        n += line.find(text) != std::string::npos;
-    return n;
-}
 
 TEST(DatabaseTrouble, AWriteLockHeldEightSecondsOnlyDelaysTheWrites) {
     TempDir logs;

@@ -24,7 +24,7 @@ class LobbyFlow : public SharedServerTest {
     }
 };
 
-TEST_F(LobbyFlow, LoginStoresTheAccountAndTheRoomState) {
+TEST_P(LobbyFlow, LoginStoresTheAccountAndTheRoomState) {
     auto alice = loggedIn("alice");
     const UserInfo& me = alice->session().currentUser;
     EXPECT_GT(std::stoi(me.userId), 0);
@@ -37,7 +37,7 @@ TEST_F(LobbyFlow, LoginStoresTheAccountAndTheRoomState) {
     EXPECT_NE(last.text.find("alice"), std::string::npos);
 }
 
-TEST_F(LobbyFlow, ReserveAndCancelReachTheBookerAndThenTheOthersAsRoomState) {
+TEST_P(LobbyFlow, ReserveAndCancelReachTheBookerAndThenTheOthersAsRoomState) {
     auto booker = loggedIn("booker");
     auto other = loggedIn("onlooker");
 
@@ -81,7 +81,7 @@ TEST_F(LobbyFlow, ReserveAndCancelReachTheBookerAndThenTheOthersAsRoomState) {
         EXPECT_NE(call, "onBookReply");
 }
 
-TEST_F(LobbyFlow, MinimumPointsAreCheckedAgainOnTheServer) {
+TEST_P(LobbyFlow, MinimumPointsAreCheckedAgainOnTheServer) {
     auto c = loggedIn("lowpoints");
     struct Case {
         int16_t table;
@@ -97,7 +97,7 @@ TEST_F(LobbyFlow, MinimumPointsAreCheckedAgainOnTheServer) {
     }
 }
 
-TEST_F(LobbyFlow, RoomAndPrivateChatUserQueryAndRecord) {
+TEST_P(LobbyFlow, RoomAndPrivateChatUserQueryAndRecord) {
     auto carol = loggedIn("carol");
     auto dave = loggedIn("dave");
 
@@ -143,7 +143,7 @@ TEST_F(LobbyFlow, RoomAndPrivateChatUserQueryAndRecord) {
               carol->session().currentUser.userId);
 }
 
-TEST_F(LobbyFlow, TableChatReachesOnlyThatTable) {
+TEST_P(LobbyFlow, TableChatReachesOnlyThatTable) {
     auto a = loggedIn("tablea");
     auto b = loggedIn("tableb");
     auto outsider = loggedIn("tablec");
@@ -161,7 +161,7 @@ TEST_F(LobbyFlow, TableChatReachesOnlyThatTable) {
     EXPECT_FALSE(outsider->seenWithin("onChatDelivery", 500ms));
 }
 
-TEST_F(LobbyFlow, WatchingAnIdleTableIsRefusedWithANotice) {
+TEST_P(LobbyFlow, WatchingAnIdleTableIsRefusedWithANotice) {
     auto c = loggedIn("watcher");
     c->session().selectedTable = 9;
     c->send(kWatchRequest);
@@ -169,7 +169,7 @@ TEST_F(LobbyFlow, WatchingAnIdleTableIsRefusedWithANotice) {
     EXPECT_EQ(c->session().chatLines[1].kind, 1);
 }
 
-TEST_F(LobbyFlow, ASecondLoginEndsTheFirstWithServerQuit) {
+TEST_P(LobbyFlow, ASecondLoginEndsTheFirstWithServerQuit) {
     auto first = loggedIn("twice");
     auto second = loggedIn("twice");
     EXPECT_TRUE(first->waitFor("onServerQuit"));
@@ -178,7 +178,7 @@ TEST_F(LobbyFlow, ASecondLoginEndsTheFirstWithServerQuit) {
     EXPECT_TRUE(second->waitFor("onRoomStateReply"));
 }
 
-TEST_F(LobbyFlow, WrongPasswordGetsResultZeroAndTheRightOneStillWorks) {
+TEST_P(LobbyFlow, WrongPasswordGetsResultZeroAndTheRightOneStillWorks) {
     loggedIn("keeper", "rightpw");
     RawClient wrong(server_->gamePort);
     EXPECT_FALSE(wrong.login("keeper", "wrongpw"));
@@ -187,7 +187,7 @@ TEST_F(LobbyFlow, WrongPasswordGetsResultZeroAndTheRightOneStillWorks) {
     auto right = loggedIn("keeper", "rightpw");
 }
 
-TEST_F(LobbyFlow, LogoutEndsTheConnection) {
+TEST_P(LobbyFlow, LogoutEndsTheConnection) {
     auto c = loggedIn("leaver");
     c->send(kLogoutRequest);
     EXPECT_TRUE(c->waitClosed());
@@ -197,6 +197,8 @@ TEST_F(LobbyFlow, LogoutEndsTheConnection) {
     ASSERT_TRUE(probe->waitFor("onUserInfoReply"));
     EXPECT_EQ(probe->session().queriedUser.userId, "-1");
 }
+
+QUILLOR_ON_BOTH_ENGINES(LobbyFlow);
 
 }  // namespace
 }  // namespace quillor::testing

@@ -4,6 +4,8 @@
 #include <optional>
 #include <sstream>
 
+#include "integration/engines.h"
+#include "integration/players.h"
 #include "integration/process.h"
 #include "integration/raw_client.h"
 #include "protocol/build.h"
@@ -14,18 +16,10 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-std::unique_ptr<RawClient> loginSent(uint16_t port, const std::string& id,
-                                     const std::string& password, const char* source = nullptr) {
-    auto c = std::make_unique<RawClient>(port, source);
-    c->session().currentUser.loginId = id;
-    c->session().currentUser.password = password;
-    c->session().ownHead = "1";
-    c->send(kLoginRequest);
-    return c;
-}
+using LoginAbuse = EngineTest;
 
-TEST(LoginAbuse, AbandonedLoginsDoNotHoldUpAGenuineOne) {
-    ServerProcess server;
+TEST_P(LoginAbuse, AbandonedLoginsDoNotHoldUpAGenuineOne) {
+    ServerProcess server(GetParam());
     ASSERT_TRUE(RawClient(server.gamePort).login("genuine", "pass1"));
     // Each asks for a new account and closes before the answer.
     for (int i = 0; i < 300; ++i)
@@ -43,10 +37,10 @@ TEST(LoginAbuse, AbandonedLoginsDoNotHoldUpAGenuineOne) {
     EXPECT_EQ(server.stop(), 0);
 }
 
-TEST(LoginAbuse, GuessesAreSlowedWhileTheHolderElsewhereGetsIn) {
+TEST_P(LoginAbuse, GuessesAreSlowedWhileTheHolderElsewhereGetsIn) {
     TempDir logs;
     const fs::path log = logs / "server.log";
-    ServerProcess server({}, {}, log);
+    ServerProcess server(GetParam(), {}, {}, log);
     ASSERT_TRUE(RawClient(server.gamePort, "127.0.0.3").login("holder", "rightpw"));
 
     // Twenty wrong passwords at once from 127.0.0.1.
@@ -92,6 +86,8 @@ TEST(LoginAbuse, GuessesAreSlowedWhileTheHolderElsewhereGetsIn) {
     EXPECT_GE(warned, 1) << readBytes(log);
     EXPECT_EQ(server.stop(), 0);
 }
+
+QUILLOR_ON_BOTH_ENGINES(LoginAbuse);
 
 }  // namespace
 }  // namespace quillor::testing

@@ -90,6 +90,15 @@ std::string httpBody(const std::string& answer) {
     return blank == std::string::npos ? std::string() : answer.substr(blank + 4);
 }
 
+WelcomeRead readWelcome(const std::string& body) {
+    Client client;
+    RecordingHandlers handlers(&client);
+    MessageDecoder decoder(client, handlers, handlers);
+    Dispatcher dispatcher(client.session, decoder);
+    dispatcher.dispatchMessage(std::vector<uint8_t>(body.begin(), body.end()));
+    return {handlers.calls, handlers.programVersion, handlers.imageVersion, client.session};
+}
+
 RawClient::RawClient(uint16_t gamePort, const char* source) : socket_(gamePort, source) {
     // One server entry pointing at the server under test, as a Welcome would leave it.
     ServerEntry entry;

@@ -44,6 +44,16 @@ std::string httpExchange(uint16_t port, const std::string& request);
 // The body after the first blank line; empty when there is none.
 std::string httpBody(const std::string& answer);
 
+// The body of a version query's answer as the client's own dispatcher and decoder read it: the
+// handler calls made, the versions, and the records it leaves (the server list).
+struct WelcomeRead {
+    std::vector<std::string> calls;
+    int programVersion = -1;
+    int imageVersion = -1;
+    Session session;
+};
+WelcomeRead readWelcome(const std::string& body);
+
 // A protocol client made of the client's own records, builders and decoders, driven by the test:
 // it sets the records, sends a mode through buildMessage and reads replies through the
 // dispatcher, so every byte it exchanges has the client's layout.

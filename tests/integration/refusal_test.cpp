@@ -11,6 +11,7 @@ namespace {
 class Refusal : public SharedServerTest {
   protected:
     void SetUp() override {
+        SharedServerTest::SetUp();
         bystander_ = std::make_unique<RawClient>(server_->gamePort);
         ASSERT_TRUE(bystander_->login("bystander" + std::to_string(++count_), "pass1"));
     }
@@ -25,7 +26,7 @@ class Refusal : public SharedServerTest {
 };
 int Refusal::count_ = 0;
 
-TEST_F(Refusal, BadFrameLengthsCloseThatConnection) {
+TEST_P(Refusal, BadFrameLengthsCloseThatConnection) {
     struct Case {
         const char* name;
         std::vector<uint8_t> bytes;
@@ -48,7 +49,7 @@ TEST_F(Refusal, BadFrameLengthsCloseThatConnection) {
     expectBystanderServed();
 }
 
-TEST_F(Refusal, UnknownTypesAndShortPayloadsAreIgnored) {
+TEST_P(Refusal, UnknownTypesAndShortPayloadsAreIgnored) {
     RawClient c(server_->gamePort);
     c.sendBytes({99, 0, 0, 0, 2, 1, 2});          // unknown type before the login
     c.sendBytes({2, 0, 0, 0, 3, 'a', 'b', 'c'});  // a login cut short
@@ -64,7 +65,7 @@ TEST_F(Refusal, UnknownTypesAndShortPayloadsAreIgnored) {
     EXPECT_FALSE(c.seenWithin("onBookReply", 200ms));
 }
 
-TEST_F(Refusal, RequestsNamingAnotherUserAreIgnored) {
+TEST_P(Refusal, RequestsNamingAnotherUserAreIgnored) {
     RawClient c(server_->gamePort);
     ASSERT_TRUE(c.login("impostor", "pass1"));
     std::string mine = c.session().currentUser.userId;
@@ -78,7 +79,7 @@ TEST_F(Refusal, RequestsNamingAnotherUserAreIgnored) {
     EXPECT_EQ(c.session().waitingCount, 0);
 }
 
-TEST_F(Refusal, GarbageHttpOnTheGamePortGetsBadRequest) {
+TEST_P(Refusal, GarbageHttpOnTheGamePortGetsBadRequest) {
     std::string answer = httpExchange(server_->gamePort, "POST nonsense\r\n\r\n");
     EXPECT_EQ(answer.substr(0, 24), "HTTP/1.0 400 Bad Request");
     answer = httpExchange(server_->gamePort,
@@ -87,7 +88,7 @@ TEST_F(Refusal, GarbageHttpOnTheGamePortGetsBadRequest) {
     expectBystanderServed();
 }
 
-TEST_F(Refusal, ChatFloodIsThrottledThenDisconnected) {
+TEST_P(Refusal, ChatFloodIsThrottledThenDisconnected) {
     RawClient flooder(server_->gamePort);
     ASSERT_TRUE(flooder.login("flooder", "pass1"));
     flooder.session().currentUser.chatText = "spam";
@@ -101,7 +102,7 @@ TEST_F(Refusal, ChatFloodIsThrottledThenDisconnected) {
     expectBystanderServed();
 }
 
-TEST_F(Refusal, FrameFloodIsDisconnected) {
+TEST_P(Refusal, FrameFloodIsDisconnected) {
     RawClient flooder(server_->gamePort);
     ASSERT_TRUE(flooder.login("framer", "pass1"));
     auto one = buildMessage(kRoomStateRequest, flooder.session(), flooder.client.game);
@@ -116,6 +117,8 @@ TEST_F(Refusal, FrameFloodIsDisconnected) {
     EXPECT_LE(answered, 51);  // the login's own room state plus at most 50
     expectBystanderServed();
 }
+
+QUILLOR_ON_BOTH_ENGINES(Refusal);
 
 }  // namespace
 }  // namespace quillor::testing

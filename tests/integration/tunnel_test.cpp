@@ -1,6 +1,7 @@
 // The game protocol tunnelled through a real HTTP proxy, one POST per message.
 #include <gtest/gtest.h>
 
+#include "integration/engines.h"
 #include "integration/process.h"
 #include "integration/proxies.h"
 #include "integration/raw_client.h"
@@ -43,8 +44,10 @@ class TunnelClient {
     Dispatcher dispatcher_{client.session, decoder_};
 };
 
-TEST(Tunnel, LoginPollChatAndLogoutThroughTinyproxy) {
-    ServerProcess server;
+using Tunnel = EngineTest;
+
+TEST_P(Tunnel, LoginPollChatAndLogoutThroughTinyproxy) {
+    ServerProcess server(GetParam());
     Tinyproxy proxy;
     TunnelClient tunnelled(proxy.port, server.gamePort);
     tunnelled.client.session.currentUser.loginId = "remote";
@@ -103,8 +106,8 @@ TEST(Tunnel, LoginPollChatAndLogoutThroughTinyproxy) {
     EXPECT_EQ(server.stop(), 0);
 }
 
-TEST(Tunnel, WrongPasswordThroughTheTunnelGetsResultZero) {
-    ServerProcess server;
+TEST_P(Tunnel, WrongPasswordThroughTheTunnelGetsResultZero) {
+    ServerProcess server(GetParam());
     Tinyproxy proxy;
     {
         RawClient direct(server.gamePort);
@@ -117,6 +120,8 @@ TEST(Tunnel, WrongPasswordThroughTheTunnelGetsResultZero) {
     EXPECT_EQ(tunnelled.handlers.calls, std::vector<std::string>{"onLoginReply"});
     EXPECT_EQ(tunnelled.handlers.result, 0);
 }
+
+QUILLOR_ON_BOTH_ENGINES(Tunnel);
 
 }  // namespace
 }  // namespace quillor::testing

@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 #include <thread>
 
+#include "integration/engines.h"
 #include "integration/process.h"
 
 namespace quillor::testing {
@@ -26,10 +27,13 @@ std::vector<Json> linesOf(const std::filesystem::path& path) {
     return lines;
 }
 
-TEST(GameLogOption, ADemoTableCanBeFollowedWhileItPlays) {
+using GameLogOption = EngineTest;
+
+TEST_P(GameLogOption, ADemoTableCanBeFollowedWhileItPlays) {
     TempDir dir;
     const auto log = dir.path() / "game.jsonl";
-    ServerProcess server({"--demo-tables", "1", "--seed", "5", "--game-log", log.string()});
+    ServerProcess server(GetParam(),
+                         {"--demo-tables", "1", "--seed", "5", "--game-log", log.string()});
     std::vector<Json> lines;
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     auto discards = [&lines] {
@@ -61,7 +65,7 @@ TEST(GameLogOption, ADemoTableCanBeFollowedWhileItPlays) {
     EXPECT_EQ(server.stop(), 0);
 }
 
-TEST(GameLogOption, AFileThatCannotBeOpenedStopsTheStartWithThePathAndReason) {
+TEST(GameLogFile, AFileThatCannotBeOpenedStopsTheStartWithThePathAndReason) {
     TempDir dir;
     const auto log = dir.path() / "missing" / "game.jsonl";
     const std::string command = std::string(QUILLOR_SERVER_BINARY) + " --data '" +
@@ -79,6 +83,8 @@ TEST(GameLogOption, AFileThatCannotBeOpenedStopsTheStartWithThePathAndReason) {
     EXPECT_NE(text.find("No such file or directory"), std::string::npos) << text;
     EXPECT_EQ(text.find("listening"), std::string::npos) << text;
 }
+
+QUILLOR_ON_BOTH_ENGINES(GameLogOption);
 
 }  // namespace
 }  // namespace quillor::testing
