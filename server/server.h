@@ -28,8 +28,8 @@
 namespace quillor::server {
 
 // Prepares the data folder: the folder itself (the owner's alone when made here), the image data
-// lists and their picture folders. A new folder gets a copy of `imageSet` (when there is one) as its
-// image data.
+// lists and their picture folders. A new folder gets a copy of `imageSet` (when there is one) as
+// its image data.
 void prepareDataFolder(const std::filesystem::path& dataDir,
                        const std::filesystem::path& imageSet = {});
 
