@@ -76,6 +76,7 @@ void AccountQuery::sendAccountQuery(int mode) {
     }
     QNetworkRequest request(QUrl(QString::fromStdString(session_.accountUrl)));
     request.setHeader(QNetworkRequest::ContentTypeHeader, "text/html");
+    request.setTransferTimeout(static_cast<int>(answerLimit_.count()));
     manager_.post(request, QByteArray(reinterpret_cast<const char*>(body.data()),
                                       static_cast<qsizetype>(body.size())));
 }

@@ -3,6 +3,7 @@
 #include <QNetworkAccessManager>
 #include <QObject>
 #include <QTcpSocket>
+#include <chrono>
 #include <vector>
 
 #include "game/records.h"
@@ -14,6 +15,10 @@
 class QNetworkReply;
 
 namespace quillor {
+
+// How long an HTTP query may go without a byte from the server (or the proxy) before it is given
+// up: about as long as a SOCKS negotiation may take, so that a silent peer cannot hold start-up.
+inline constexpr std::chrono::milliseconds kAccountAnswerLimit{15000};
 
 // The request the account server gets through a SOCKS proxy, its request line exactly as that
 // server expects it: the body and its length (accountBodyLength) as buildMessage made them.
@@ -33,6 +38,8 @@ class AccountQuery : public QObject {
     void sendAccountQuery(int mode);
     // A tick of the login window's SOCKS5 pacing timer for the account connection (tmrSocks52).
     void socks5Tick();
+    // Shortens the silence an HTTP query waits through (tests).
+    void setAnswerLimit(std::chrono::milliseconds limit) { answerLimit_ = limit; }
 
   signals:
     // The answer has been handled or the query has failed.
@@ -53,6 +60,7 @@ class AccountQuery : public QObject {
     QNetworkAccessManager manager_;
     QTcpSocket winSocketSocks_;
     SocksLink socks_;
+    std::chrono::milliseconds answerLimit_ = kAccountAnswerLimit;
     int mode_ = 0;            // of the query under way
     bool answerDue_ = false;  // the request has gone out through the proxy
     std::vector<uint8_t> answer_;

@@ -153,8 +153,15 @@ void GameSocket::onDataArrival() {
 
 void GameSocket::finishTunnelAnswer(std::size_t size) {
     tunnelAnswer_.resize(size);
+    const bool accepted = httpAnswerAccepted(tunnelAnswer_);
     const std::vector<uint8_t> body = cutHttpAnswer(tunnelAnswer_);
     tunnelAnswer_.clear();
+    if (!accepted && !session_.blnTunnelPoll) {
+        // The proxy's own refusal of the login (it could not reach the game server): no answer
+        // will come, so the login is over and Start is given back.
+        connectionLost();
+        return;
+    }
     // One request per connection. Closed before the handlers run, so that what they send goes out
     // on a connection of its own.
     socket_.abort();

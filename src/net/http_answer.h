@@ -13,6 +13,9 @@ namespace quillor {
 // blank line after its head has no sound body and is answered the same way.
 std::vector<uint8_t> cutHttpAnswer(std::span<const uint8_t> arrival);
 
+// Whether cutHttpAnswer takes the answer for a success (its status text holds " 200 OK").
+bool httpAnswerAccepted(std::span<const uint8_t> arrival);
+
 // How many of the bytes received so far make one whole HTTP answer: its head and the
 // Content-Length bytes of body after it. Empty while more must come; an answer that names no
 // (valid) length ends with its connection.

@@ -78,11 +78,17 @@ struct QueryRun {
     testing::RecordingPlatform platform;
     AccountQuery query{client.session, dispatcher, platform};
 
-    explicit QueryRun(const std::string& url) {
+    // Through the HTTP proxy on `proxyPort` when one is given.
+    explicit QueryRun(const std::string& url, uint16_t proxyPort = 0,
+                      std::chrono::milliseconds limit = kAccountAnswerLimit) {
         client.session.accountUrl = url;
         client.session.mainVersion = "1";
         client.session.subVersion = "1";
         client.session.proxySettings.serverType = "0";
+        if (proxyPort != 0)
+            client.session.proxySettings = {"1", "0", "127.0.0.1", std::to_string(proxyPort),
+                                            "0", "",  ""};
+        query.setAnswerLimit(limit);
         query.sendAccountQuery(0);
         QElapsedTimer timer;
         timer.start();
@@ -132,6 +138,23 @@ TEST(AccountQuery, ErrorTruncatedOrMissingAnswerEndsTheStartUpWait) {
     QueryRun unreachable(url);
     EXPECT_TRUE(unreachable.client.session.blnStartupDone);
     EXPECT_TRUE(unreachable.handlers.calls.empty());
+}
+
+TEST(AccountQuery, SilentServerOrHttpProxyEndsTheStartUpWaitAfterItsLimit) {
+    for (const bool throughProxy : {false, true}) {
+        SCOPED_TRACE(throughProxy ? "through an HTTP proxy" : "direct");
+        testing::ScriptedPeer silent;  // takes the request and never answers
+        const std::string direct =
+            "http://127.0.0.1:" + std::to_string(silent.port()) + "/mjservlet/mjsrv";
+        QElapsedTimer timer;
+        timer.start();
+        QueryRun run(throughProxy ? "http://127.0.0.1:1/mjservlet/mjsrv" : direct,
+                     throughProxy ? silent.port() : 0, std::chrono::milliseconds(300));
+        EXPECT_TRUE(run.client.session.blnStartupDone);
+        EXPECT_LT(timer.elapsed(), 9000) << "given up at its limit, not at the test's";
+        EXPECT_TRUE(silent.received.contains("mjservlet/mjsrv")) << "the request reached it";
+        EXPECT_TRUE(run.handlers.calls.empty());
+    }
 }
 
 TEST(AccountQuery, ProxyKindWithoutHttpQuerySendsNothingAndDoesNotWait) {

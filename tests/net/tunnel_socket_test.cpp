@@ -76,6 +76,32 @@ TEST(TunnelSocket, AnswerInPiecesIsReadToItsLengthAndOnlyThenIsNothingPending) {
     EXPECT_TRUE(c.platform.boxes.empty());
 }
 
+TEST(TunnelSocket, TheProxysRefusalEndsALoginAndIsDroppedOnceLoggedIn) {
+    for (const bool loggedIn : {false, true}) {
+        SCOPED_TRACE(loggedIn);
+        ScriptedProxy proxy;
+        TunnelClient c(proxy.port());
+        c.client.session.blnTunnelPoll = loggedIn;
+        c.socket.connectServer();
+        ASSERT_TRUE(waitFor([&] { return proxy.requestDone(); }));
+        proxy.send("HTTP/1.0 500 Unable to connect\r\nContent-Length: 5\r\n\r\nerror");
+        ASSERT_TRUE(waitFor([&] { return !c.socket.sendPending(); }));
+        testing::settle();
+        EXPECT_TRUE(c.handlers.calls.empty());
+        EXPECT_EQ(c.platform.endCount, 0);
+        if (loggedIn) {
+            // A poll or a move the proxy could not pass on: the next poll tries again.
+            EXPECT_TRUE(c.platform.boxes.empty());
+            EXPECT_EQ(c.failed.count(), 0);
+        } else {
+            ASSERT_EQ(c.platform.boxes.size(), 1u);
+            EXPECT_EQ(c.platform.boxes[0].text,
+                      "サーバが混雑しています。\r\nしばらく経ってから再度アクセスしてください。");
+            EXPECT_EQ(c.failed.count(), 1) << "Start is given back";
+        }
+    }
+}
+
 TEST(TunnelSocket, UnansweredRequestCountsAsALostConnection) {
     for (const bool loggedIn : {false, true}) {
         SCOPED_TRACE(loggedIn);
