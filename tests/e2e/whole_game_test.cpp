@@ -23,6 +23,7 @@
 #include "e2e/screen_reader.h"
 #include "e2e/x_display.h"
 #include "game/result_text.h"
+#include "replay/log_reader.h"
 #include "shell/client.h"
 #include "ui/image_button.h"
 #include "ui/pictures.h"
@@ -516,6 +517,17 @@ void GameDriver::play() {
         << "the table window closes";
     EXPECT_TRUE(waitForValue([&] { return x_.findWindow("^Test room").has_value(); }, 10000))
         << "the lobby comes back";
+
+    // The program kept the game in its logs folder, whole, as the replay window reads it.
+    std::vector<std::filesystem::path> kept;
+    if (std::filesystem::is_directory(home_->path() / "logs"))
+        for (const auto& entry : std::filesystem::directory_iterator(home_->path() / "logs"))
+            if (entry.path().extension() == ".json") kept.push_back(entry.path());
+    ASSERT_EQ(kept.size(), 1u) << "one kept game in " << home_->path() / "logs";
+    const replay::ReplayLog read = replay::readLog(readBytes(kept[0]));
+    EXPECT_EQ(read.error, "");
+    EXPECT_EQ(static_cast<int>(read.hands.size()), hands_);
+    EXPECT_TRUE(read.end.has_value()) << "it replays to the final standings";
 
     EXPECT_GE(hands_, 4);
     EXPECT_GT(handsChecked_, 0);

@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTimer>
@@ -45,12 +46,21 @@ TEST(ReplayMenu, TheLoginWindowOpensTheLogFolderAndALogChosenInIt) {
     };
     QString startedIn;
     QTimer chooser;
+    int ticks = 0;
     QObject::connect(&chooser, &QTimer::timeout, [&] {
         auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
         if (!dialog) return;
+        if (++ticks > 250) {
+            dialog->reject();  // the test fails rather than waits for ever
+            return;
+        }
+        // The name typed into the dialog's file name box, as a person does (selectFile leaves
+        // the box alone while it has the keyboard).
+        auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
+        if (!name) return;
         startedIn = dialog->directory().absolutePath();
-        dialog->selectFile(dialog->directory().absoluteFilePath("20250102-0304-t001.json"));
-        static_cast<QDialog*>(dialog)->accept();
+        name->setText("20250102-0304-t001.json");
+        static_cast<QDialog*>(dialog)->accept();  // the dialog's own check of the name runs
     });
     chooser.start(20);
     QAction* open = entry(c.login(), "牌譜を開く...");

@@ -1,5 +1,6 @@
-// Through proxies on the real windows: a whole game through SOCKS5 with a password, and the HTTP
-// tunnel's idle limits at the table, for a watcher and in the lobby, on a clock the test supplies.
+// Through proxies on the real windows: a whole game through SOCKS5 with a password and one
+// through the HTTP tunnel, and the tunnel's idle limits at the table, for a watcher and in the
+// lobby, on a clock the test supplies.
 #include <QPushButton>
 
 #include "integration/proxies.h"
@@ -21,6 +22,23 @@ TEST_F(WholeGameThroughProxy, Socks5WithPasswordFromTheReservationToTheStandings
     throughProxy(home, server.httpPort, "2", proxy.port, "pxuser", "px-secret");
     enterLobby(home.path());
     if (HasFatalFailure()) return;
+    const GameSeen seen = reserveAndPlay();
+    expectPlayedThrough(seen);
+    EXPECT_TRUE(client->platform.boxes.empty());
+}
+
+// Every message a POST of its own, and what the server has for the client fetched by the poll.
+TEST_F(WholeGameThroughProxy, HttpTunnelFromTheReservationToTheStandingsAndBack) {
+    ensureApplication();
+    ServerProcess server(kWholeGameConfig,
+                         {"--bots-after", "1", "--bot-delay", "0-0", "--seed", "11"});
+    ASSERT_NE(server.gamePort, 0);
+    Tinyproxy proxy;
+    TestHome home(server.gamePort, server.httpPort);
+    throughProxy(home, server.httpPort, "0", proxy.port);
+    enterLobby(home.path());
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(client->session().blnTunnelPoll);
     const GameSeen seen = reserveAndPlay();
     expectPlayedThrough(seen);
     EXPECT_TRUE(client->platform.boxes.empty());
