@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace quillor {
@@ -46,9 +47,7 @@ TEST(Codec, IntegerEncodersAreBigEndianTwosComplement) {
 TEST(Codec, TextFieldIsPaddedWithSpacesOrCutAtItsWidth) {
     MessageWriter w;
     w.writeField("abc", FieldKind::Text, 16);
-    Bytes expected = {0x61, 0x62, 0x63};
-    expected.resize(16, 0x20);
-    EXPECT_EQ(w.result(), expected);
+    EXPECT_EQ(w.result(), bytesOf("abc" + std::string(13, ' ')));
     EXPECT_EQ(w.outCount, 16);
 
     EXPECT_EQ(textToField("abcdefgh", 4), bytesOf("abcd"));
