@@ -76,6 +76,12 @@ const std::vector<LevelConfig>& ServerConfig::lobbyLevels() const {
     return servers.front().levels;
 }
 
+const LevelConfig* ServerConfig::levelOf(int16_t table) const {
+    for (const auto& level : lobbyLevels())
+        if (table >= level.start && table <= level.end) return &level;
+    return nullptr;
+}
+
 ServerConfig defaultConfig() {
     ServerConfig config;
     ServerListEntry self;

@@ -35,6 +35,8 @@ struct ServerConfig {
 
     // The room levels of this server's own lobby.
     const std::vector<LevelConfig>& lobbyLevels() const;
+    // The lobby level a table number belongs to; null when none does.
+    const LevelConfig* levelOf(int16_t table) const;
 };
 
 ServerConfig defaultConfig();

@@ -81,12 +81,6 @@ MemberLists Lobby::memberLists(const Table& table) const {
     return lists;
 }
 
-const LevelConfig* Lobby::levelOf(int16_t table) const {
-    for (const auto& level : config_.lobbyLevels())
-        if (table >= level.start && table <= level.end) return &level;
-    return nullptr;
-}
-
 void Lobby::sendSystemLine(OnlineUser& user, const std::string& text) {
     ServerChatLine line{1, text};
     user.link->send(chatDeliveryFrame({&line, 1}));
@@ -211,7 +205,7 @@ void Lobby::handle(int32_t userId, uint8_t type, quillor::MessageReader& in,
 void Lobby::onBook(OnlineUser& u, quillor::MessageReader& in) {
     int16_t number = in.readInt16();
     uint8_t flag = in.readByte();
-    const LevelConfig* level = number >= 1 && number <= kTables ? levelOf(number) : nullptr;
+    const LevelConfig* level = number >= 1 && number <= kTables ? config_.levelOf(number) : nullptr;
     uint8_t result = 0;
     if (level) {
         Table& t = table(number);

@@ -134,7 +134,6 @@ class Lobby {
     void flushRoomLines();
     // False when the line must be dropped; may end the user's session for flooding.
     bool admitChat(OnlineUser& user, Clock::time_point now);
-    const LevelConfig* levelOf(int16_t table) const;
 
     const ServerConfig& config_;
     StoreRunner& store_;

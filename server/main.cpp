@@ -31,13 +31,11 @@ int main(int argc, char** argv) {
         if (!options.logDir.empty()) {
             // A folder that cannot be made stops the start, as a game log that cannot be opened.
             std::filesystem::create_directories(options.logDir);
-            const auto levels = server.config().lobbyLevels();
             tableLogs = std::make_unique<TableLogs>(
                 options.logDir,
-                [levels](int16_t table) {
-                    for (const LevelConfig& level : levels)
-                        if (table >= level.start && table <= level.end) return level.name;
-                    return std::string();
+                [&config = server.config()](int16_t table) {
+                    const LevelConfig* level = config.levelOf(table);
+                    return level ? level->name : std::string();
                 },
                 [&engineLog](const std::string& text) { engineLog.warn(text); });
         }

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "game/records.h"
 #include "replay/log_files.h"
 
 namespace quillor::server {
@@ -61,19 +62,19 @@ void TableLogs::discarded(int16_t table, int seat, int tile, bool riichi, int ri
 void TableLogs::called(const engine::CallMade& c) {
     switch (c.kind) {
         case engine::CallKind::Chi:
-            add(c.table, Call{c.seat, 1, c.tiles.empty() ? c.tile : c.tiles.front()});
+            add(c.table, Call{c.seat, kMeldChi, c.tiles.empty() ? c.tile : c.tiles.front()});
             break;
         case engine::CallKind::Pon:
-            add(c.table, Call{c.seat, 2, c.tile});
+            add(c.table, Call{c.seat, kMeldPon, c.tile});
             break;
         case engine::CallKind::ConcealedKan:
-            add(c.table, Kan{c.seat, 3, c.tile, 0, 0, 0});
+            add(c.table, Kan{c.seat, kMeldAnkan, c.tile, 0, 0, 0});
             break;
         case engine::CallKind::Kan:
-            add(c.table, Kan{c.seat, 4, c.tile, 0, 0, 0});
+            add(c.table, Kan{c.seat, kMeldMinkan, c.tile, 0, 0, 0});
             break;
         case engine::CallKind::AddedKan:
-            add(c.table, Kan{c.seat, 5, c.tile, 0, 0, 0});
+            add(c.table, Kan{c.seat, kMeldKakan, c.tile, 0, 0, 0});
             break;
     }
 }

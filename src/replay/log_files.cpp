@@ -1,8 +1,9 @@
 #include "replay/log_files.h"
 
 #include <cstdio>
-#include <fstream>
 #include <system_error>
+
+#include "shell/ini.h"
 
 namespace quillor::replay {
 
@@ -32,23 +33,8 @@ std::string saveLogFile(const std::filesystem::path& path, const std::string& te
     std::error_code ec;
     std::filesystem::create_directories(path.parent_path(), ec);
     if (ec) return path.parent_path().string() + ": " + ec.message();
-    std::filesystem::path temporary = path;
-    temporary += ".part";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        out << text;
-        out.flush();
-        if (!out) {
-            std::filesystem::remove(temporary, ec);
-            return temporary.string() + ": cannot write";
-        }
-    }
-    std::filesystem::rename(temporary, path, ec);
-    if (ec) {
-        const std::string reason = path.string() + ": " + ec.message();
-        std::filesystem::remove(temporary, ec);
-        return reason;
-    }
+    if (const IoResult written = writeFileAtomically(path, text); !written)
+        return path.string() + ": " + written.errorText;
     return {};
 }
 

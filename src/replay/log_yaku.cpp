@@ -14,28 +14,11 @@ namespace {
 constexpr int kDoraBase = 100;
 constexpr std::string_view kWideSpace = "\u3000";
 
-// A name of the yaku table without its padding and han.
+// A name of the yaku table without its padding and han (the limit labels are names there too).
 std::string_view yakuName(int index) {
     const std::string_view full = yakuNames[static_cast<std::size_t>(index)];
     const auto cut = full.find(kWideSpace);
     return cut == std::string_view::npos ? full : full.substr(0, cut);
-}
-
-std::string_view labelName(int label) {
-    switch (label) {
-        case kLabelMangan:
-            return "満貫";
-        case kLabelHaneman:
-            return "跳満";
-        case kLabelBaiman:
-            return "倍満";
-        case kLabelSanbaiman:
-            return "三倍満";
-        case kLabelYakuman:
-            return "役満";
-        default:
-            return {};
-    }
 }
 
 // The names other logs use for the same yaku.
@@ -101,7 +84,7 @@ std::string valueText(int han, int fu, bool dealerWins, bool tsumo) {
     int label = kLabelNone;
     const Payment pay = handPayment(han, fu, dealerWins, label);
     std::string text = label == kLabelNone ? std::to_string(fu) + "符" + std::to_string(han) + "飜"
-                                           : std::string(labelName(label));
+                                           : std::string(yakuName(label));
     if (!tsumo) return text + std::to_string(pay.ron) + "点";
     if (dealerWins) return text + std::to_string(pay.nonDealer) + "点∀";
     return text + std::to_string(pay.nonDealer) + "-" + std::to_string(pay.dealer) + "点";
@@ -149,7 +132,7 @@ ReadWin readWin(const std::vector<std::string>& items, std::string_view value) {
         win.fu = std::max(number(value.substr(0, fuEnd)), 0);
     } else {
         for (int l : {kLabelSanbaiman, kLabelBaiman, kLabelHaneman, kLabelMangan, kLabelYakuman})
-            if (value.starts_with(labelName(l))) label = l;
+            if (value.starts_with(yakuName(l))) label = l;
         if (yakuman) label = kLabelYakuman;
         if (label == kLabelNone) handPayment(win.han, win.fu, false, label);
         if (label == kLabelYakuman) win.fu = 150;

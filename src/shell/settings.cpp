@@ -281,13 +281,13 @@ bool reportWriteFailure(Platform& platform, const IoResult& result) {
     return false;
 }
 
-std::vector<std::string> splitList(std::string_view text) {
+std::vector<std::string> splitList(std::string_view text, char separator) {
     std::vector<std::string> entries;
     while (text.size() >= 2) {
-        std::size_t separator = text.find(';');
-        if (separator == std::string_view::npos) break;
-        entries.emplace_back(text.substr(0, separator));
-        text.remove_prefix(separator + 1);
+        const std::size_t end = text.find(separator);
+        if (end == std::string_view::npos) break;
+        entries.emplace_back(text.substr(0, end));
+        text.remove_prefix(end + 1);
     }
     return entries;
 }

@@ -49,7 +49,7 @@ IoResult writeUserSetting(const std::filesystem::path& programDir, std::string_v
 bool reportWriteFailure(Platform& platform, const IoResult& result);
 
 // "a;b;" -> {"a", "b"}; a last entry without its ";" is dropped.
-std::vector<std::string> splitList(std::string_view text);
+std::vector<std::string> splitList(std::string_view text, char separator = ';');
 
 // Turns the text around character by character; stored user data is kept this way.
 std::string reverseText(std::string_view text);

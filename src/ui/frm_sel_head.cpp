@@ -87,10 +87,6 @@ bool FrmSelHead::rejected(int character) const {
 
 void FrmSelHead::showCharacterPage(int p) {
     page_ = p;
-    for (int j = 0; j < kSlots; ++j) {
-        const QPoint place = gridPlace(j);
-        imgHead[j]->move(px(place.x()), px(place.y()));
-    }
     int hidden = 0;
     for (int j = 0; j < kSlots; ++j) {
         const int character = kSlots * p + j;

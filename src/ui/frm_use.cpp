@@ -19,7 +19,7 @@ FrmUse::FrmUse(Client& client, Platform& platform, QObject* parent)
       decoder_(client, *this, *this),
       gameDispatcher_(client.session, decoder_),
       accountDispatcher_(client.session, decoder_),
-      recorder_(client, client.programDir / "logs", replay::localNow,
+      recorder_(client, logFolder(), replay::localNow,
                 [this](const std::string& text) { appendChat(false, text, kNoticeColour); }) {
     setObjectName("frmUse");
     winSocket_ = std::make_unique<GameSocket>(client.session, gameDispatcher_, platform);

@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "shell/codepage.h"
+#include "shell/settings.h"
 
 namespace quillor {
 
@@ -17,13 +18,7 @@ std::string readTextFile(const std::filesystem::path& path) {
 }
 
 std::vector<std::string> splitLines(std::string_view text) {
-    std::vector<std::string> lines;
-    std::size_t end;
-    while (text.size() >= 2 && (end = text.find('\n')) != std::string_view::npos) {
-        lines.emplace_back(text.substr(0, end));
-        text.remove_prefix(end + 1);
-    }
-    return lines;
+    return splitList(text, '\n');
 }
 
 std::vector<std::string> splitFields(std::string_view line) {

@@ -139,13 +139,13 @@ void updateCharacters(ImageUpdateContext& context) {
             }
             context.characterAdded(n, picture);
             context.stepProgress();
+            // Written after every new character, so an interrupted update leaves the digits in
+            // step with the pictures; a failing file is reported once, not once a character.
+            IoResult written = writeIniValue(dataListPath(context.programDir), "Reg", "soundPerson",
+                                             s.soundPerson);
+            if (!written && !writeReported)
+                writeReported = !reportWriteFailure(context.platform, written);
         }
-        // Written after every entry, so an interrupted update leaves the digits in step with the
-        // pictures; a failing file is reported once, not once a character.
-        IoResult written =
-            writeIniValue(dataListPath(context.programDir), "Reg", "soundPerson", s.soundPerson);
-        if (!written && !writeReported)
-            writeReported = !reportWriteFailure(context.platform, written);
     }
 }
 
