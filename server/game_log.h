@@ -11,7 +11,7 @@
 
 namespace quillor::server {
 
-class GameLog {
+class GameLog : public engine::TableSink {
   public:
     using Warn = std::function<void(const std::string&)>;
 
@@ -22,12 +22,13 @@ class GameLog {
     GameLog(const GameLog&) = delete;
     GameLog& operator=(const GameLog&) = delete;
 
-    void dealt(const engine::DealtHand& deal);
-    void drew(int16_t table, int seat, int tile);
-    void discarded(int16_t table, int seat, int tile, bool riichi, int riverIndex);
-    void called(const engine::CallMade& call);
-    void handOver(const engine::HandOutcome& outcome);
-    void gameOver(const engine::GameOutcome& outcome);
+    void deliver(int32_t, bool, const engine::Frame&) override {}
+    void dealt(const engine::DealtHand& deal) override;
+    void drew(int16_t table, int seat, int tile) override;
+    void discarded(int16_t table, int seat, int tile, bool riichi, int riverIndex) override;
+    void called(const engine::CallMade& call) override;
+    void handOver(const engine::HandOutcome& outcome) override;
+    void gameOver(const engine::GameOutcome& outcome) override;
 
     // True once a line could not be written whole.
     bool failed() const { return failed_; }

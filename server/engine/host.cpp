@@ -21,6 +21,9 @@ constexpr std::array<const char*, 8> kBotNames = {"東風くん", "南風さん"
 EngineHost::EngineHost(boost::asio::io_context& io, Lobby& lobby, RecordKeeper& records,
                        Logger& log, EngineHostOptions options)
     : io_(io), lobby_(lobby), records_(records), log_(log), options_(options), timer_(io) {
+    for (engine::TableSink* sink :
+         std::initializer_list<engine::TableSink*>{options_.gameLog, options_.tableLogs})
+        if (sink) playLogs_.push_back(sink);
     lobby_.attachEngine(this);
 }
 
@@ -213,28 +216,28 @@ void EngineHost::deliver(int32_t userId, bool bot, const engine::Frame& frame) {
 }
 
 void EngineHost::dealt(const engine::DealtHand& deal) {
-    if (options_.gameLog) options_.gameLog->dealt(deal);
-    if (options_.tableLogs) options_.tableLogs->dealt(deal);
+    for (engine::TableSink* log : playLogs_)
+        log->dealt(deal);
 }
 
 void EngineHost::drew(int16_t table, int seat, int tile) {
-    if (options_.gameLog) options_.gameLog->drew(table, seat, tile);
-    if (options_.tableLogs) options_.tableLogs->drew(table, seat, tile);
+    for (engine::TableSink* log : playLogs_)
+        log->drew(table, seat, tile);
 }
 
 void EngineHost::discarded(int16_t table, int seat, int tile, bool riichi, int riverIndex) {
-    if (options_.gameLog) options_.gameLog->discarded(table, seat, tile, riichi, riverIndex);
-    if (options_.tableLogs) options_.tableLogs->discarded(table, seat, tile, riichi, riverIndex);
+    for (engine::TableSink* log : playLogs_)
+        log->discarded(table, seat, tile, riichi, riverIndex);
 }
 
 void EngineHost::called(const engine::CallMade& call) {
-    if (options_.gameLog) options_.gameLog->called(call);
-    if (options_.tableLogs) options_.tableLogs->called(call);
+    for (engine::TableSink* log : playLogs_)
+        log->called(call);
 }
 
 void EngineHost::handOver(const engine::HandOutcome& outcome) {
-    if (options_.gameLog) options_.gameLog->handOver(outcome);
-    if (options_.tableLogs) options_.tableLogs->handOver(outcome);
+    for (engine::TableSink* log : playLogs_)
+        log->handOver(outcome);
 }
 
 void EngineHost::debug(const std::string& text) {
@@ -276,8 +279,8 @@ void EngineHost::recordGame(const engine::GameOutcome& g, int seat) {
 }
 
 void EngineHost::gameOver(const engine::GameOutcome& g) {
-    if (options_.gameLog) options_.gameLog->gameOver(g);
-    if (options_.tableLogs) options_.tableLogs->gameOver(g);
+    for (engine::TableSink* log : playLogs_)
+        log->gameOver(g);
     auto it = games_.find(g.table);
     const bool demo = it != games_.end() && it->second.demo;
     for (int s = 0; s < 4; ++s) {

@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "engine/table_game.h"
 #include "game_log.h"
@@ -78,6 +79,7 @@ class EngineHost : public TableEngine, private engine::TableSink {
     RecordKeeper& records_;
     Logger& log_;
     EngineHostOptions options_;
+    std::vector<engine::TableSink*> playLogs_;  // the game log and the table logs that are set
     boost::asio::steady_timer timer_;
     engine::ShantenCache cache_;
     std::map<int16_t, Running> games_;
