@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/bot.h"
+#include "engine/bots/brains.h"
 #include "engine/rating.h"
 
 namespace quillor::engine {
@@ -165,6 +165,7 @@ WinContext TableGame::contextFor(int s, int tile, int turnSeat) const {
     c.myAnkanCount = st.ankan;
     c.myActions = st.myActions;
     c.ippatsuChance = st.ippatsu;
+    c.chankan = chankan_ && turnSeat != s;
     c.doraInd = doraIndicators();
     for (int n = 0; n <= wall_.kans(); ++n)
         c.uraInd.push_back(wall_.uraIndicator(n));
@@ -237,6 +238,7 @@ void TableGame::startHand(Millis now) {
     kanPendingAbort_ = 0;
     chankan_ = false;
     claims_ = {};
+    discards_ = 0;
     ++handNo_;
     for (SeatStats& s : stats_)
         ++s.hands;
@@ -504,6 +506,8 @@ bool TableGame::submitDiscard(int s, int tile, bool riichiWanted, Millis now) {
 
 void TableGame::discard(int s, int tile, bool riichi, Millis now) {
     Seat& st = seat(s);
+    st.tsumogiri.push_back(st.drawTile != 0 && st.drawTile == tile);
+    st.discardOrder.push_back(discards_++);
     takeDrawIntoHand(st, tile);
     st.river.push_back(tile);
     if (st.inReach) st.ippatsu = false;
@@ -543,9 +547,8 @@ void TableGame::openCalls(int from, int tile, bool chankan, Millis now) {
             c.options.callOptions[kOptionChi] = false;
             c.options.callOptions[kOptionPon] = false;
             c.options.callOptions[kOptionKan] = false;
-            // The client offers no win on another player's added kan, so a person is not kept
-            // waiting for an answer that cannot come.
-            if (!isBot(o)) c.options.callOptions[kOptionWin] = false;
+            // One rule for every seat: without the option nobody wins on an added kan.
+            if (!options_.chankan) c.options.callOptions[kOptionWin] = false;
         }
         if (kansTotal() >= 4) c.options.callOptions[kOptionKan] = false;
         const auto& f = c.options.callOptions;
@@ -558,6 +561,7 @@ void TableGame::openCalls(int from, int tile, bool chankan, Millis now) {
         return;
     }
     if (chankan) {
+        chankan_ = false;
         phase_ = Phase::Discard;
         arm(now);
         return;
@@ -1008,40 +1012,75 @@ void TableGame::removeWatcher(int32_t userId) {
 
 // --- bots ---------------------------------------------------------------------------------------
 
-BotView TableGame::viewFor(int s) const {
-    const Seat& st = seat(s);
-    BotView v;
-    v.hand = st.hand;
-    if (st.drawTile) insertSorted(v.hand, st.drawTile);
-    v.melds = static_cast<int>(st.meldKind.size());
-    v.closed = st.chiCount == 0 && st.ponCount == 0 && st.minkan == 0;
-    v.inReach = st.inReach;
-    v.mayRiichi = v.closed && !st.inReach && score_[static_cast<std::size_t>(s)] >= 1000 &&
-                  wall_.liveLeft() >= 4;
-    KindCounts seen = countKinds(v.hand);
-    auto see = [&seen](int tile, int n = 1) {
-        const int k = kindIndex(tile);
-        if (k >= 0)
-            seen[static_cast<std::size_t>(k)] =
-                static_cast<int8_t>(seen[static_cast<std::size_t>(k)] + n);
-    };
-    for (const Seat& o : seats_)
-        forEachShownTile(o, see);
-    for (int t : doraIndicators())
-        see(t);
-    for (std::size_t k = 0; k < 34; ++k)
-        v.unseen[k] = static_cast<int8_t>(std::max(0, 4 - seen[k]));
-    for (int o = 0; o < 4; ++o) {
-        if (o == s || !seat(o).inReach) continue;
-        PaiList safe;
-        for (int t : seat(o).river)
-            safe.push_back(unmarked(t));
-        safe.insert(safe.end(), seat(o).afterReach.begin(), seat(o).afterReach.end());
-        v.safeAgainst.push_back(std::move(safe));
+void TableGame::setBrain(int s, std::unique_ptr<bots::SeatBrain> brain) {
+    brains_[static_cast<std::size_t>(s)] = std::move(brain);
+}
+
+bots::SeatBrain& TableGame::brainOf(int s) {
+    auto& brain = brains_[static_cast<std::size_t>(s)];
+    if (!brain) {
+        bots::BrainSettings settings;
+        settings.strength = options_.botStrength;
+        settings.cache = cache_;
+        if (options_.seed) settings.seed = *options_.seed * 31u + static_cast<uint64_t>(s) + 1u;
+        brain = bots::makeBrain(settings);
     }
-    v.roundWindTile = 31 + 2 * roundWind_;
-    v.ownWindTile = 31 + 2 * ((s - dealer_ + 4) % 4);
-    v.cache = cache_;
+    return *brain;
+}
+
+bots::BotView TableGame::viewFor(int s) const {
+    const Seat& own = seat(s);
+    bots::BotView v;
+    v.seat = s;
+    v.dealer = dealer_;
+    v.roundWind = roundWind_;
+    v.honba = honba_;
+    v.sticks = sticks_;
+    v.tilesLeft = wall_.liveLeft();
+    v.doraIndicators = doraIndicators();
+    v.hand = own.hand;
+    v.drawn = own.drawTile;
+    if (own.drawTile) insertSorted(v.hand, own.drawTile);
+    for (int o = 0; o < 4; ++o) {
+        const Seat& st = seat(o);
+        bots::SeatView& out = v.seats[static_cast<std::size_t>(o)];
+        out.riichi = st.inReach;
+        out.score = score_[static_cast<std::size_t>(o)];
+        for (std::size_t i = 0; i < st.river.size(); ++i) {
+            bots::RiverTile r;
+            r.tile = unmarked(st.river[i]);
+            r.called = st.river[i] > 100;
+            r.riichi = st.reachPos == static_cast<int>(i) + 1;
+            r.tsumogiri = i < st.tsumogiri.size() && st.tsumogiri[i];
+            r.order = i < st.discardOrder.size() ? st.discardOrder[i] : 0;
+            out.river.push_back(r);
+        }
+        int chi = 0, pon = 0, kanIndex = 0;
+        for (int kind : st.meldKind) {
+            bots::Meld m;
+            if (kind == 1) {
+                const auto i = static_cast<std::size_t>(chi++);
+                m.kind = bots::MeldKind::Chi;
+                m.tiles = {st.chiLow[i], st.chiLow[i] + 1, st.chiLow[i] + 2};
+                m.taken = st.chiTaken[i];
+                m.from = st.meldFrom[i][0];
+            } else if (kind == 2) {
+                const auto i = static_cast<std::size_t>(pon++);
+                m.tiles = {st.ponTile[i], st.ponTile[i], st.ponTile[i]};
+                m.taken = st.ponTile[i];
+                m.from = st.meldFrom[i][1];
+            } else {
+                const auto i = static_cast<std::size_t>(kanIndex++);
+                m.kind = kind == 3   ? bots::MeldKind::ConcealedKan
+                         : kind == 4 ? bots::MeldKind::Kan
+                                     : bots::MeldKind::AddedKan;
+                m.tiles = PaiList(4, st.kanTile[i]);
+                m.taken = st.kanTile[i];
+                m.from = kind == 3 ? -1 : st.meldFrom[i][2];
+            }
+            out.melds.push_back(std::move(m));
+        }
+    }
     return v;
 }
 
@@ -1075,56 +1114,86 @@ void TableGame::botActs(Millis now) {
 
 void TableGame::botTurn(int s, Millis now) {
     const Seat& st = seat(s);
+    bots::TurnOffer offer;
     if (st.drawTile) {
-        if (evaluateWin(contextFor(s, st.drawTile, s)).valid()) {
-            win(s, true, 1, now);
-            return;
-        }
+        offer.mayTsumo = evaluateWin(contextFor(s, st.drawTile, s)).valid();
         if (kansTotal() < 4 && wall_.liveLeft() > 0) {
             const CallOptions o = optionsFor(s, st.drawTile, s);
-            if (o.callOptions[kOptionKan]) {
-                const BotView v = viewFor(s);
+            if (o.callOptions[kOptionKan])
                 for (int i = 0; i < o.kanOptionCount; ++i) {
                     const int code = o.kanOptions[static_cast<std::size_t>(i)];
-                    if (code > kAddedKanOffset) {
-                        if (!st.inReach) {
-                            kan(s, kKanRequestAdded, code - kAddedKanOffset, now);
-                            return;
-                        }
-                    } else if (code < kOpenKanOffset && (st.inReach || kanKeepsShape(v, code, 4))) {
-                        kan(s, kKanRequestConcealed, code, now);
-                        return;
-                    }
+                    if (code > kAddedKanOffset)
+                        offer.kans.push_back({code - kAddedKanOffset, true});
+                    else if (code < kOpenKanOffset)
+                        offer.kans.push_back({code, false});
                 }
-            }
-        }
-        if (st.inReach) {
-            discard(s, st.drawTile, false, now);
-            return;
         }
     }
-    const DiscardChoice choice = chooseDiscard(viewFor(s));
-    if (!submitDiscard(s, choice.tile, choice.riichi, now))
-        discard(s, st.drawTile ? st.drawTile : st.hand.back(), false, now);
+    offer.mayRiichi = st.chiCount == 0 && st.ponCount == 0 && st.minkan == 0 && !st.inReach &&
+                      score_[static_cast<std::size_t>(s)] >= 1000 && wall_.liveLeft() >= 4;
+    const bots::SeatAction a = brainOf(s).onTurn(viewFor(s), offer);
+    auto offered = [&](bool added) {
+        return std::any_of(offer.kans.begin(), offer.kans.end(), [&](const bots::KanChoice& k) {
+            return k.tile == a.tile && k.added == added;
+        });
+    };
+    switch (a.kind) {
+        case bots::ActionKind::Tsumo:
+            if (offer.mayTsumo) return win(s, true, 1, now);
+            break;
+        case bots::ActionKind::ConcealedKan:
+            if (offered(false)) return kan(s, kKanRequestConcealed, a.tile, now);
+            break;
+        case bots::ActionKind::AddedKan:
+            if (offered(true)) return kan(s, kKanRequestAdded, a.tile, now);
+            break;
+        case bots::ActionKind::Discard:
+        case bots::ActionKind::Riichi:
+            if (submitDiscard(s, a.tile, a.kind == bots::ActionKind::Riichi, now)) return;
+            break;
+        default:
+            break;
+    }
+    log("seat " + std::to_string(s) + ": the bot's answer is not allowed; its tile goes out");
+    discard(s, st.drawTile ? st.drawTile : st.hand.back(), false, now);
 }
 
 void TableGame::botCall(int s, Millis /*now*/) {
     Claim& c = claims_[static_cast<std::size_t>(s)];
     c.waiting = false;
     c.response = Response::Pass;
-    if (c.options.callOptions[kOptionWin] &&
-        evaluateWin(contextFor(s, callTile_, callFrom_)).valid()) {
-        c.response = Response::Ron;
-        return;
+    const auto& f = c.options.callOptions;
+    bots::CallOffer offer;
+    offer.tile = callTile_;
+    offer.from = callFrom_;
+    offer.addedKan = chankan_;
+    offer.mayRon = f[kOptionWin] && evaluateWin(contextFor(s, callTile_, callFrom_)).valid();
+    offer.mayPon = f[kOptionPon];
+    offer.mayKan =
+        f[kOptionKan] && kansTotal() < 4 && c.options.kanOptions[0] == callTile_ + kOpenKanOffset;
+    if (f[kOptionChi])
+        for (int low : c.options.chiOptions)
+            if (low != 0) offer.chiLows.push_back(low);
+    const bots::SeatAction a = brainOf(s).onCall(viewFor(s), offer);
+    switch (a.kind) {
+        case bots::ActionKind::Ron:
+            if (offer.mayRon) c.response = Response::Ron;
+            break;
+        case bots::ActionKind::Pon:
+            if (offer.mayPon) c.response = Response::Pon;
+            break;
+        case bots::ActionKind::Kan:
+            if (offer.mayKan) c.response = Response::Kan;
+            break;
+        case bots::ActionKind::Chi:
+            if (hasPai(offer.chiLows, a.tile)) {
+                c.response = Response::Chi;
+                c.tile = a.tile;
+            }
+            break;
+        default:
+            break;
     }
-    if (chankan_ || seat(s).inReach) return;
-    const BotView v = viewFor(s);
-    if (!isValueTile(callTile_, v)) return;
-    if (c.options.callOptions[kOptionKan] && kansTotal() < 4 &&
-        c.options.kanOptions[0] == callTile_ + kOpenKanOffset)
-        c.response = Response::Kan;
-    else if (c.options.callOptions[kOptionPon])
-        c.response = Response::Pon;
 }
 
 }  // namespace quillor::engine

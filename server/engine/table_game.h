@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/bots/seat_brain.h"
 #include "engine/frames.h"
 #include "engine/random.h"
 #include "engine/requests.h"
@@ -134,6 +135,10 @@ struct EngineOptions {
     bool watchersMayChat = true;  // told to each watcher in the table snapshot
     // Shared by the tables of a server; each table makes its own when none is given.
     ShantenCache* shantenCache = nullptr;
+    int botStrength = 3;  // 1 gentle ... 3 the best; 0 the baseline the league measures against
+    // Every seat may win on a tile another player adds to a pon (the win counts chankan). Off
+    // by default, as the client cannot offer that win to a person.
+    bool chankan = false;
 };
 
 class TableGame {
@@ -156,6 +161,10 @@ class TableGame {
     // Runs what is due by `now`: bot moves and expired time limits.
     void advance(Millis now);
     std::optional<Millis> nextWake() const;
+
+    // The decisions of seat `s` whenever no person plays it, instead of the table's own bot;
+    // kept for later games at this table.
+    void setBrain(int s, std::unique_ptr<bots::SeatBrain> brain);
 
     void addWatcher(int32_t userId);
     void removeWatcher(int32_t userId);
@@ -189,7 +198,9 @@ class TableGame {
     struct Seat {
         PaiList hand;  // concealed, ascending, without the drawn tile
         int drawTile = 0;
-        PaiList river;  // a tile claimed by a call has 100 added
+        PaiList river;                  // a tile claimed by a call has 100 added
+        std::vector<int> discardOrder;  // per river tile: its place among the hand's discards
+        std::vector<bool> tsumogiri;    // per river tile: the drawn tile went straight out
         int reachPos = 0;
         bool inReach = false;
         bool ippatsu = false;
@@ -262,7 +273,8 @@ class TableGame {
     void botActs(Millis now);
     void botTurn(int s, Millis now);
     void botCall(int s, Millis now);
-    struct BotView viewFor(int s) const;
+    bots::SeatBrain& brainOf(int s);
+    bots::BotView viewFor(int s) const;
 
     int16_t table_;
     TableSink& sink_;
@@ -293,6 +305,8 @@ class TableGame {
     std::vector<int> firstDiscards_;
     bool firstRound_ = true;
     std::array<Claim, 4> claims_{};
+    int discards_ = 0;  // discards of the hand so far, every seat
+    std::array<std::unique_ptr<bots::SeatBrain>, 4> brains_;
     std::optional<Millis> deadline_;
     std::optional<Millis> botDue_;
 };

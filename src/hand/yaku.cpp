@@ -223,7 +223,7 @@ int hasYaku(const DecompColumn& column, const WinContext& ctx, int& resultKind) 
         resultKind = 6;
         return -1;
     }
-    if (hasYakuhai(column, ctx) || s.runCount == 0) return 1;
+    if (hasYakuhai(column, ctx) || s.runCount == 0 || (ctx.chankan && !f.tsumo)) return 1;
     if (allSimplesShape(s)) return 1;
     if (ctx.meldCount == ctx.myAnkanCount) {
         if (ctx.inReach) return 1;
@@ -334,6 +334,7 @@ int evaluateYaku(const DecompColumn& column, const WinContext& ctx, int handShap
         if (hasSet(s, 45)) set(24, 1);
     }
     if (f.tsumo && f.previousAction == 3) set(25, 1);
+    if (ctx.chankan && !f.tsumo) set(26, 1);
 
     if (handShape == kShapeSets) {
         if (allSimplesShape(s)) set(27, 1);

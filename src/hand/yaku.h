@@ -28,6 +28,7 @@ struct WinContext : CallContext {
     int myAnkanCount = 0;
     PaiList myActions;  // own actions before the win: 7 discard, 5 riichi discard, 1-3 calls
     bool ippatsuChance = false;
+    bool chankan = false;  // a ron on the tile another player adds to a pon
     PaiList doraInd;
     PaiList uraInd;
     std::array<int, 4> score{25000, 25000, 25000, 25000};  // by seat

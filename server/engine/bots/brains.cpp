@@ -1,0 +1,14 @@
+#include "engine/bots/brains.h"
+
+#include "engine/bots/baseline_brain.h"
+#include "engine/bots/strong_brain.h"
+
+namespace quillor::engine::bots {
+
+std::unique_ptr<SeatBrain> makeBrain(const BrainSettings& settings) {
+    if (settings.strength <= 0) return std::make_unique<BaselineBrain>(settings.cache);
+    return std::make_unique<StrongBrain>(styleFor(settings.strength), settings.cache,
+                                         settings.seed);
+}
+
+}  // namespace quillor::engine::bots

@@ -1,0 +1,25 @@
+#pragma once
+// Making the brain that plays a seat for the table.
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+
+#include "engine/bots/seat_brain.h"
+#include "engine/shanten.h"
+
+namespace quillor::engine::bots {
+
+inline constexpr int kStrongest = 3;
+
+struct BrainSettings {
+    // 1 gentle (a beginner's slips), 2 solid, 3 the best; 0 the bot of before the strengths,
+    // kept only as the league's yardstick.
+    int strength = kStrongest;
+    ShantenCache* cache = nullptr;  // shared; may be null
+    std::optional<uint64_t> seed;   // for the gentle bot's slips; none: unpredictable
+};
+
+std::unique_ptr<SeatBrain> makeBrain(const BrainSettings& settings);
+
+}  // namespace quillor::engine::bots

@@ -1,0 +1,92 @@
+#include "engine/bots/discard_choice.h"
+
+#include <algorithm>
+
+#include "engine/bots/hand_shape.h"
+#include "engine/bots/offense.h"
+
+namespace quillor::engine::bots {
+namespace {
+
+constexpr std::size_t idx(int k) {
+    return static_cast<std::size_t>(k);
+}
+
+// Ties in risk are this close (points); among them the better hand is kept.
+constexpr double kSameRisk = 20;
+
+bool isClosed(const std::vector<Meld>& melds) {
+    return std::none_of(melds.begin(), melds.end(), [](const Meld& m) { return m.open(); });
+}
+
+double pushFuture(const Situation& s, int shanten) {
+    const double discards =
+        std::min<double>(s.race.turns, s.style.futureBase + s.style.futureStep * shanten);
+    return s.drawnRisk() * discards;
+}
+
+}  // namespace
+
+std::vector<DiscardOption> weighDiscards(const Situation& s, const KindCounts& hand,
+                                         const std::vector<Meld>& melds, bool mayRiichi) {
+    const int meldCount = static_cast<int>(melds.size());
+    const std::vector<DiscardShape> shapes = discardShapes(hand, meldCount, s.unseen, s.cache, 1);
+    const bool closed = isClosed(melds);
+    std::vector<DiscardOption> out;
+    out.reserve(shapes.size());
+    KindCounts rest = hand;
+    for (const DiscardShape& d : shapes) {
+        DiscardOption o;
+        o.kind = d.kind;
+        o.shanten = d.shanten;
+        o.accepts = d.accepts;
+        --rest[idx(d.kind)];
+        if (d.shanten == 0) {
+            const TenpaiPlan plan = tenpaiPlan(s, rest, melds, mayRiichi && closed);
+            o.riichi = plan.declare(s.style.damaBias);
+            o.offense = plan.best(s.style.damaBias);
+        } else {
+            o.offense = handOffense(s, rest, melds, d.shanten, d.accepts, mayRiichi && closed);
+        }
+        ++rest[idx(d.kind)];
+        o.risk = s.risk(d.kind);
+        o.push = o.offense - o.risk - pushFuture(s, d.shanten);
+        out.push_back(o);
+    }
+    return out;
+}
+
+double foldCost(const Situation& s, const KindCounts& hand) {
+    std::vector<double> risks;
+    for (int k = 0; k < 34; ++k)
+        for (int n = 0; n < hand[idx(k)]; ++n)
+            risks.push_back(s.risk(k));
+    std::sort(risks.begin(), risks.end());
+    const std::size_t look = std::min<std::size_t>(
+        risks.size(),
+        static_cast<std::size_t>(std::max(1, std::min(s.style.foldLook, s.race.turns + 1))));
+    double cost = 0;
+    for (std::size_t i = 0; i < look; ++i)
+        cost += risks[i];
+    return cost;
+}
+
+DiscardPick pickDiscard(const Situation& s, const std::vector<DiscardOption>& options,
+                        const KindCounts& hand) {
+    DiscardPick pick;
+    if (options.empty()) return pick;
+    const DiscardOption* best = &options.front();
+    for (const DiscardOption& o : options)
+        if (o.push > best->push) best = &o;
+    const double fold = -foldCost(s, hand);
+    if (best->push >= fold) return {best->kind, best->riichi, false, best->push};
+    double safest = options.front().risk;
+    for (const DiscardOption& o : options)
+        safest = std::min(safest, o.risk);
+    const DiscardOption* keep = nullptr;
+    for (const DiscardOption& o : options)
+        if (o.risk <= safest + kSameRisk && (!keep || o.offense > keep->offense)) keep = &o;
+    return {keep->kind, false, true, fold};
+}
+
+}  // namespace quillor::engine::bots

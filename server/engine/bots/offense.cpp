@@ -1,0 +1,97 @@
+#include "engine/bots/offense.h"
+
+#include <algorithm>
+
+#include "engine/bots/hand_shape.h"
+#include "engine/bots/hand_value.h"
+
+namespace quillor::engine::bots {
+namespace {
+
+constexpr std::size_t idx(int k) {
+    return static_cast<std::size_t>(k);
+}
+
+constexpr double kTsumoShare = 0.4;  // of wins, when both are possible
+constexpr double kRiichiStick = 1000;
+
+bool isClosed(const std::vector<Meld>& melds) {
+    return std::none_of(melds.begin(), melds.end(), [](const Meld& m) { return m.open(); });
+}
+
+struct WaitSum {
+    double weight = 0;  // unseen copies, a tsumo-only wait counted at the tsumo share
+    double value = 0;   // weighted points
+};
+
+WaitSum sumWaits(const Situation& s, const std::vector<int>& waits, const PaiList& tiles,
+                 const std::vector<Meld>& melds, bool riichi, bool furiten) {
+    WaitSum sum;
+    for (int k : waits) {
+        const int left = s.unseen[idx(k)];
+        if (left <= 0) continue;
+        const WinGain g = winGain(s.view, melds, tiles, kindTile(k), riichi);
+        const bool ron = g.ron > 0 && !furiten;
+        if (!ron && g.tsumo <= 0) continue;
+        const double w = left * (ron ? 1.0 : kTsumoShare);
+        const double v = ron ? (1 - kTsumoShare) * g.ron + kTsumoShare * g.tsumo : g.tsumo;
+        sum.weight += w;
+        sum.value += w * v;
+    }
+    return sum;
+}
+
+bool ownDiscard(const BotView& view, int k) {
+    const auto& river = view.self().river;
+    return std::any_of(river.begin(), river.end(),
+                       [k](const RiverTile& r) { return kindIndex(r.tile) == k; });
+}
+
+}  // namespace
+
+TenpaiPlan tenpaiPlan(const Situation& s, const KindCounts& concealed,
+                      const std::vector<Meld>& melds, bool mayRiichi) {
+    TenpaiPlan plan;
+    KindCounts c = concealed;
+    const std::vector<int> waits = waitKinds(c, static_cast<int>(melds.size()), s.cache);
+    plan.furiten =
+        std::any_of(waits.begin(), waits.end(), [&](int k) { return ownDiscard(s.view, k); });
+    for (int k : waits)
+        plan.waitsLeft += s.unseen[idx(k)];
+    const PaiList tiles = tilesOf(concealed);
+    const double perCopy = s.style.winPerWait / s.unseenTotal;
+
+    const WaitSum dama = sumWaits(s, waits, tiles, melds, false, plan.furiten);
+    if (dama.weight > 0)
+        plan.dama =
+            winChance(0, 0, dama.weight * perCopy, s.race) * (dama.value / dama.weight + s.bonus);
+    if (mayRiichi && isClosed(melds)) {
+        const WaitSum r = sumWaits(s, waits, tiles, melds, true, plan.furiten);
+        if (r.weight > 0) {
+            const double p = winChance(0, 0, r.weight * perCopy * s.style.riichiWin, s.race);
+            plan.riichi = p * (r.value / r.weight * s.style.uraFactor + s.bonus + kRiichiStick) -
+                          kRiichiStick;
+        }
+    }
+    return plan;
+}
+
+double handOffense(const Situation& s, const KindCounts& concealed, const std::vector<Meld>& melds,
+                   int shanten, int accepts, bool mayRiichi) {
+    if (shanten == 0) return tenpaiPlan(s, concealed, melds, mayRiichi).best(s.style.damaBias);
+    const bool closed = isClosed(melds);
+    const YakuOutlook yaku = yakuOutlook(s.view, concealed, melds, s.unseen);
+    double value, yakuChance;
+    if (closed) {
+        value = pointsFor(yaku.han + s.style.riichiHan, s.dealer) * s.style.uraFactor;
+        yakuChance = 1;
+    } else {
+        value = pointsFor(yaku.han, s.dealer);
+        yakuChance = yaku.yakuChance;
+    }
+    const double advance = accepts * (closed ? 1.0 : 1.0 + s.style.callAdvance) / s.unseenTotal;
+    const double win = s.style.typicalWaits * s.style.winPerWait / s.unseenTotal;
+    return winChance(shanten, advance, win, s.race) * yakuChance * (value + s.bonus);
+}
+
+}  // namespace quillor::engine::bots

@@ -1,0 +1,34 @@
+#pragma once
+// What one decision starts from: the view read once (unseen tiles, the other seats' threats,
+// the race left), shared by the offense and defense judgements.
+
+#include <array>
+
+#include "engine/bots/danger.h"
+#include "engine/bots/style.h"
+#include "engine/bots/view.h"
+#include "engine/bots/win_chance.h"
+
+namespace quillor::engine::bots {
+
+struct Situation {
+    const BotView& view;
+    const Style& style;
+    ShantenCache* cache = nullptr;
+    KindCounts unseen{};
+    int unseenTotal = 1;
+    std::array<Threat, 4> threats{};
+    Race race;
+    double bonus = 0;  // sticks and honba a win collects
+    bool dealer = false;
+
+    // Expected loss of discarding kind k now.
+    double risk(int k) const;
+    // Expected loss of discarding a tile drawn at random from the unseen ones.
+    double drawnRisk() const;
+    bool threatened() const;  // some seat likely waits
+};
+
+Situation readSituation(const BotView& view, const Style& style, ShantenCache* cache);
+
+}  // namespace quillor::engine::bots

@@ -1,0 +1,64 @@
+#include "engine/bots/style.h"
+
+#include <array>
+#include <utility>
+
+namespace quillor::engine::bots {
+
+bool Style::set(std::string_view name, double value) {
+    const std::array<std::pair<std::string_view, double*>, 16> numbers = {{
+        {"winPerWait", &winPerWait},
+        {"hazard", &hazard},
+        {"riichiHazard", &riichiHazard},
+        {"typicalWaits", &typicalWaits},
+        {"uraFactor", &uraFactor},
+        {"riichiHan", &riichiHan},
+        {"riichiWin", &riichiWin},
+        {"damaBias", &damaBias},
+        {"callAdvance", &callAdvance},
+        {"danger", &danger},
+        {"futureBase", &futureBase},
+        {"futureStep", &futureStep},
+        {"callMargin", &callMargin},
+        {"callMinGain", &callMinGain},
+        {"slip", &slip},
+        {"foldLook", nullptr},
+    }};
+    for (const auto& [n, p] : numbers)
+        if (n == name) {
+            if (p)
+                *p = value;
+            else
+                foldLook = static_cast<int>(value);
+            return true;
+        }
+    const std::array<std::pair<std::string_view, bool*>, 4> flags = {{
+        {"chi", &chi},
+        {"kans", &kans},
+        {"placement", &placement},
+        {"readWaits", &readWaits},
+    }};
+    for (const auto& [n, p] : flags)
+        if (n == name && (value == 0 || value == 1)) {
+            *p = value != 0;
+            return true;
+        }
+    return false;
+}
+
+Style styleFor(int strength) {
+    Style s;
+    if (strength <= 1) {
+        s.slip = 0.25;
+        s.readWaits = false;
+        s.danger = 0.5;
+        s.chi = false;
+        s.placement = false;
+        s.callMargin = 1.4;
+    } else if (strength == 2) {
+        s.placement = false;
+    }
+    return s;
+}
+
+}  // namespace quillor::engine::bots

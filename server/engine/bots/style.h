@@ -1,0 +1,42 @@
+#pragma once
+// The knobs of the bot's judgement. Each strength is one setting of them; the league benchmark
+// can change any of them by name to measure a change before it is made the default.
+
+#include <string>
+#include <string_view>
+
+namespace quillor::engine::bots {
+
+struct Style {
+    // Offense.
+    double winPerWait = 1.0;     // win chance per turn per unseen wait copy, over all unseen
+    double hazard = 0.04;        // chance per turn that another seat ends the hand
+    double riichiHazard = 0.07;  // more per opponent in riichi
+    double typicalWaits = 5.5;   // unseen copies of the wait a hand far from tenpai will get
+    double uraFactor = 1.2;      // what ura dora and ippatsu add to a riichi on average
+    double riichiHan = 1.0;
+    double riichiWin = 0.9;    // riichi's win chance against dama's: the table plays safe
+    double damaBias = 1.0;     // riichi when its value times this beats dama's
+    double callAdvance = 0.6;  // how much faster an open hand that can call goes, per accept
+    // Defense.
+    double danger = 1.0;      // weight of the expected loss of a discard
+    double futureBase = 2.0;  // discards still to make after this one when pushing, at tenpai
+    double futureStep = 1.5;  // ... and per step from tenpai
+    int foldLook = 4;         // discards counted ahead when folding
+    // Calls.
+    double callMargin = 1.15;  // a call must beat the closed hand by this factor
+    double callMinGain = 150;  // ... and by these points
+    bool chi = true;
+    bool kans = true;
+    bool placement = true;  // judge the last hands by the places at stake
+    // Slips of a gentle bot: the chance of a worse but plausible discard, of missing a danger.
+    double slip = 0;
+    bool readWaits = true;  // false: only genbutsu counts as safe
+
+    // Sets a knob by name ("danger=1.3"); false for an unknown name or value.
+    bool set(std::string_view name, double value);
+};
+
+Style styleFor(int strength);
+
+}  // namespace quillor::engine::bots
