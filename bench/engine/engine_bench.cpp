@@ -1,13 +1,17 @@
-// Bot-only games per second on one core, and the memory a server needs for 250 running tables.
+// Bot-only games per second on one core at each strength, and the memory a server needs for 250
+// running tables. With --league A,B it plays duplicate games between two bots instead (league.h).
 
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
+#include <cstring>
 #include <fstream>
+#include <iostream>
 #include <memory>
 #include <string>
 
 #include "engine/table_game.h"
+#include "league.h"
 
 namespace {
 
@@ -34,10 +38,12 @@ void playToEnd(TableGame& game, Millis& now) {
     }
 }
 
+// The argument is the strength (0: the baseline bot).
 void BM_BotOnlyGame(benchmark::State& state) {
     NullSink sink;
     EngineOptions options;
     options.seed = 42;
+    options.botStrength = static_cast<int>(state.range(0));
     TableGame game(1, sink, options);
     Millis now{0};
     for (auto _ : state) {
@@ -47,7 +53,13 @@ void BM_BotOnlyGame(benchmark::State& state) {
     state.counters["games/s"] =
         benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_BotOnlyGame)->Unit(benchmark::kMillisecond)->MinTime(5.0);
+BENCHMARK(BM_BotOnlyGame)
+    ->Arg(1)
+    ->Arg(2)
+    ->Arg(3)
+    ->Arg(0)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(5.0);
 
 long residentKiB() {
     std::ifstream status("/proc/self/status");
@@ -89,6 +101,54 @@ void BM_TwoHundredFiftyTables(benchmark::State& state) {
 }
 BENCHMARK(BM_TwoHundredFiftyTables)->Iterations(1)->Unit(benchmark::kMillisecond);
 
+int leagueCommand(int argc, char** argv) {
+    league::LeagueOptions options;
+    std::string error;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
+        if (arg == "--league" && value) {
+            const std::string pair = argv[++i];
+            const std::size_t comma = pair.find(',');
+            auto a = league::parseEntrant(pair.substr(0, comma), error);
+            auto b = comma == std::string::npos
+                         ? std::nullopt
+                         : league::parseEntrant(pair.substr(comma + 1), error);
+            if (!a || !b) {
+                std::cerr << "engine_bench: --league A,B: " << (error.empty() ? "two bots" : error)
+                          << "\n";
+                return 2;
+            }
+            options.first = *a;
+            options.others = *b;
+        } else if ((arg == "--games" || arg == "--seed") && value) {
+            char* end = nullptr;
+            const long long n = std::strtoll(argv[++i], &end, 10);
+            if (*end != '\0' || n < 1) {
+                std::cerr << "engine_bench: " << arg << " takes a positive number\n";
+                return 2;
+            }
+            (arg == "--games" ? options.games = static_cast<int>(n)
+                              : options.seed = static_cast<uint64_t>(n));
+        } else {
+            std::cerr << "usage: engine_bench --league A,B [--games N] [--seed S]\n"
+                         "  A, B: v0 (the bot of before the strengths), 1, 2, 3, or a strength\n"
+                         "        with knobs changed, e.g. 3@danger=1.2:chi=0\n";
+            return 2;
+        }
+    }
+    league::runLeague(options, std::cout);
+    return 0;
+}
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], "--league") == 0) return leagueCommand(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -26,6 +26,15 @@ constexpr double kDoraShape = 1.3;
 // Shape mass per hand: a pair wait holds two pairs.
 constexpr double kMass = 1.17;
 
+// Han of the hands that win on a deal-in, before dora and value tiles.
+constexpr double kRiichiHan = 2.3;
+constexpr double kDamaHan = 2.0;
+constexpr double kOpenHan = 0.2;
+constexpr double kKeptDora = 1.2;
+// Hands spread around their mean han, and limits pay more than their share: the mean payment
+// is above the payment of the mean han.
+constexpr double kSpread = 1.15;
+
 double pairsOf(int n) {
     return n * (n - 1) / 2.0;
 }
@@ -85,7 +94,12 @@ double dealInCost(const BotView& view, int s, const KindCounts& unseen) {
     const SeatView& seat = view.seats[idx(s)];
     const PaiList dora = doraList(view.doraIndicators);
     int hidden = 13, unseenTotal = 0, unseenDora = 0, shownDora = 0;
-    double han = seat.riichi ? 1.6 : 0.8;  // riichi, ura and ippatsu; or a yaku
+    bool open = false;
+    for (const Meld& m : seat.melds)
+        open = open || m.open();
+    // Riichi with its ura dora and the yaku that come with a closed hand; a closed hand waiting
+    // without riichi has a yaku of its own; an open hand has at least one.
+    double han = seat.riichi ? kRiichiHan : open ? kOpenHan : kDamaHan;
     for (const Meld& m : seat.melds) {
         hidden -= 3;
         for (int t : m.tiles)
@@ -102,9 +116,9 @@ double dealInCost(const BotView& view, int s, const KindCounts& unseen) {
             unseen[idx(k)] * static_cast<int>(std::count(dora.begin(), dora.end(), kindTile(k)));
     }
     // Players keep their dora, so a hand holds more of them than chance would give.
-    if (unseenTotal > 0) han += 1.5 * unseenDora * hidden / static_cast<double>(unseenTotal);
+    if (unseenTotal > 0) han += kKeptDora * unseenDora * hidden / static_cast<double>(unseenTotal);
     han += shownDora;
-    return pointsFor(han, view.windOf(s) == 0) + 300.0 * view.honba;
+    return kSpread * pointsFor(han, view.windOf(s) == 0) + 300.0 * view.honba;
 }
 
 std::array<Threat, 4> readThreats(const BotView& view, const KindCounts& unseen) {

@@ -32,6 +32,9 @@ std::vector<DiscardOption> weighDiscards(const Situation& s, const KindCounts& h
     const int meldCount = static_cast<int>(melds.size());
     const std::vector<DiscardShape> shapes = discardShapes(hand, meldCount, s.unseen, s.cache, 1);
     const bool closed = isClosed(melds);
+    int fastest = 8;
+    for (const DiscardShape& d : shapes)
+        fastest = std::min(fastest, d.shanten);
     std::vector<DiscardOption> out;
     out.reserve(shapes.size());
     KindCounts rest = hand;
@@ -49,6 +52,9 @@ std::vector<DiscardOption> weighDiscards(const Situation& s, const KindCounts& h
             o.offense = handOffense(s, rest, melds, d.shanten, d.accepts, mayRiichi && closed);
         }
         ++rest[idx(d.kind)];
+        // The model of the steps to come flatters wide shapes far from tenpai: going back a
+        // step pays only when the hand kept is much worse.
+        if (d.shanten > fastest) o.offense *= s.style.stepBack;
         o.risk = s.risk(d.kind);
         o.push = o.offense - o.risk - pushFuture(s, d.shanten);
         out.push_back(o);

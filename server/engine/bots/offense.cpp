@@ -63,12 +63,12 @@ TenpaiPlan tenpaiPlan(const Situation& s, const KindCounts& concealed,
 
     const WaitSum dama = sumWaits(s, waits, tiles, melds, false, plan.furiten);
     if (dama.weight > 0)
-        plan.dama =
-            winChance(0, 0, dama.weight * perCopy, s.race) * (dama.value / dama.weight + s.bonus);
+        plan.dama = winChance(0, 0, {}, dama.weight * perCopy, s.race) *
+                    (dama.value / dama.weight + s.bonus);
     if (mayRiichi && isClosed(melds)) {
         const WaitSum r = sumWaits(s, waits, tiles, melds, true, plan.furiten);
         if (r.weight > 0) {
-            const double p = winChance(0, 0, r.weight * perCopy * s.style.riichiWin, s.race);
+            const double p = winChance(0, 0, {}, r.weight * perCopy * s.style.riichiWin, s.race);
             plan.riichi = p * (r.value / r.weight * s.style.uraFactor + s.bonus + kRiichiStick) -
                           kRiichiStick;
         }
@@ -89,9 +89,12 @@ double handOffense(const Situation& s, const KindCounts& concealed, const std::v
         value = pointsFor(yaku.han, s.dealer);
         yakuChance = yaku.yakuChance;
     }
-    const double advance = accepts * (closed ? 1.0 : 1.0 + s.style.callAdvance) / s.unseenTotal;
+    const double speed = (closed ? 1.0 : 1.0 + s.style.callAdvance) / s.unseenTotal;
+    std::array<double, kSteps> later{};
+    for (int i = 1; i < kSteps; ++i)
+        later[idx(i)] = s.style.typicalAccepts[idx(std::min(i, 4))] * s.style.laterScale * speed;
     const double win = s.style.typicalWaits * s.style.winPerWait / s.unseenTotal;
-    return winChance(shanten, advance, win, s.race) * yakuChance * (value + s.bonus);
+    return winChance(shanten, accepts * speed, later, win, s.race) * yakuChance * (value + s.bonus);
 }
 
 }  // namespace quillor::engine::bots

@@ -6,7 +6,7 @@
 namespace quillor::engine::bots {
 
 bool Style::set(std::string_view name, double value) {
-    const std::array<std::pair<std::string_view, double*>, 16> numbers = {{
+    const std::array<std::pair<std::string_view, double*>, 18> numbers = {{
         {"winPerWait", &winPerWait},
         {"hazard", &hazard},
         {"riichiHazard", &riichiHazard},
@@ -15,6 +15,8 @@ bool Style::set(std::string_view name, double value) {
         {"riichiHan", &riichiHan},
         {"riichiWin", &riichiWin},
         {"damaBias", &damaBias},
+        {"stepBack", &stepBack},
+        {"laterScale", &laterScale},
         {"callAdvance", &callAdvance},
         {"danger", &danger},
         {"futureBase", &futureBase},

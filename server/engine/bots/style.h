@@ -2,6 +2,7 @@
 // The knobs of the bot's judgement. Each strength is one setting of them; the league benchmark
 // can change any of them by name to measure a change before it is made the default.
 
+#include <array>
 #include <string>
 #include <string_view>
 
@@ -9,14 +10,18 @@ namespace quillor::engine::bots {
 
 struct Style {
     // Offense.
-    double winPerWait = 1.0;     // win chance per turn per unseen wait copy, over all unseen
-    double hazard = 0.04;        // chance per turn that another seat ends the hand
+    double winPerWait = 2.0;     // win chance per turn per unseen wait copy, over all unseen
+    double hazard = 0.025;       // chance per turn that another seat ends the hand
     double riichiHazard = 0.07;  // more per opponent in riichi
-    double typicalWaits = 5.5;   // unseen copies of the wait a hand far from tenpai will get
-    double uraFactor = 1.2;      // what ura dora and ippatsu add to a riichi on average
+    double typicalWaits = 6.5;   // unseen copies of the wait a hand far from tenpai will get
+    // Unseen copies a hand 1, 2, 3, 4+ steps from tenpai typically accepts (index = steps).
+    std::array<double, 5> typicalAccepts = {0, 20, 34, 48, 60};
+    double laterScale = 1.5;  // multiplies typicalAccepts
+    double uraFactor = 1.2;   // what ura dora and ippatsu add to a riichi on average
     double riichiHan = 1.0;
     double riichiWin = 0.9;    // riichi's win chance against dama's: the table plays safe
     double damaBias = 1.0;     // riichi when its value times this beats dama's
+    double stepBack = 0.5;     // weight of a discard that moves the hand away from tenpai
     double callAdvance = 0.6;  // how much faster an open hand that can call goes, per accept
     // Defense.
     double danger = 1.0;      // weight of the expected loss of a discard

@@ -5,9 +5,9 @@
 
 namespace quillor::engine::bots {
 
-double winChance(int shanten, double advance, double win, const Race& race) {
+double winChance(int shanten, double advance, const std::array<double, kSteps>& later, double win,
+                 const Race& race) {
     if (shanten < 0) return 1.0;
-    constexpr int kSteps = 7;
     shanten = std::min(shanten, kSteps - 1);
     std::array<double, kSteps> at{};  // chance of standing `i` steps from tenpai
     at[static_cast<std::size_t>(shanten)] = 1.0;
@@ -19,7 +19,8 @@ double winChance(int shanten, double advance, double win, const Race& race) {
         won += at[0] * win;
         at[0] *= 1 - win;
         for (int i = 1; i <= shanten; ++i) {
-            const double moved = at[static_cast<std::size_t>(i)] * advance;
+            const double step = i == shanten ? advance : later[static_cast<std::size_t>(i)];
+            const double moved = at[static_cast<std::size_t>(i)] * std::clamp(step, 0.0, 1.0);
             at[static_cast<std::size_t>(i)] -= moved;
             at[static_cast<std::size_t>(i - 1)] += moved;
         }

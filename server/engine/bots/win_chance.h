@@ -1,6 +1,8 @@
 #pragma once
 // The chance that a hand wins before the hand ends, from how far it is from tenpai.
 
+#include <array>
+
 namespace quillor::engine::bots {
 
 struct Race {
@@ -8,9 +10,11 @@ struct Race {
     double hazard = 0.05;  // chance per turn that another seat ends the hand first
 };
 
-// `advance`: chance per turn to come one step closer to tenpai; `win`: chance per turn of a
-// waiting hand to win (own draw or a discard). Steps beyond the first are taken at `advance`
-// too.
-double winChance(int shanten, double advance, double win, const Race& race);
+// `advance`: chance per turn to take the next step towards tenpai; `later[i]`: the same for a
+// hand i steps away that the next steps will leave (one typical of that distance); `win`: chance
+// per turn of a waiting hand to win (own draw or a discard).
+inline constexpr int kSteps = 7;
+double winChance(int shanten, double advance, const std::array<double, kSteps>& later, double win,
+                 const Race& race);
 
 }  // namespace quillor::engine::bots
