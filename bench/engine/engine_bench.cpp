@@ -103,6 +103,7 @@ BENCHMARK(BM_TwoHundredFiftyTables)->Iterations(1)->Unit(benchmark::kMillisecond
 
 int leagueCommand(int argc, char** argv) {
     league::LeagueOptions options;
+    std::ofstream samples;
     std::string error;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -121,6 +122,13 @@ int leagueCommand(int argc, char** argv) {
             }
             options.first = *a;
             options.others = *b;
+        } else if (arg == "--samples" && value) {
+            samples.open(argv[++i]);
+            if (!samples) {
+                std::cerr << "engine_bench: cannot write " << argv[i] << "\n";
+                return 2;
+            }
+            options.samples = &samples;
         } else if ((arg == "--games" || arg == "--seed") && value) {
             char* end = nullptr;
             const long long n = std::strtoll(argv[++i], &end, 10);
@@ -131,9 +139,10 @@ int leagueCommand(int argc, char** argv) {
             (arg == "--games" ? options.games = static_cast<int>(n)
                               : options.seed = static_cast<uint64_t>(n));
         } else {
-            std::cerr << "usage: engine_bench --league A,B [--games N] [--seed S]\n"
-                         "  A, B: v0 (the bot of before the strengths), 1, 2, 3, or a strength\n"
-                         "        with knobs changed, e.g. 3@danger=1.2:chi=0\n";
+            std::cerr
+                << "usage: engine_bench --league A,B [--games N] [--seed S] [--samples FILE]\n"
+                   "  A, B: v0 (the bot of before the strengths), 1, 2, 3, or a strength\n"
+                   "        with knobs changed, e.g. 3@danger=1.2:chi=0\n";
             return 2;
         }
     }

@@ -18,8 +18,19 @@ namespace {
 struct Outcome : TableSink {
     std::optional<GameOutcome> game;
     int refused = 0;  // answers of a bot the table did not allow
+    // Points each seat won with its wins and paid for its deal-ins, honba and sticks included.
+    std::array<double, 4> won{}, paid{};
     void deliver(int32_t, bool, const Frame&) override {}
     void gameOver(const GameOutcome& g) override { game = g; }
+    void handOver(const HandOutcome& h) override {
+        if (h.resultKind != 0 && h.resultKind != 1) return;
+        const auto w = static_cast<std::size_t>(h.seat);
+        won[w] += h.score[w] - h.context.score[w];
+        if (h.fromSeat >= 0) {
+            const auto f = static_cast<std::size_t>(h.fromSeat);
+            paid[f] += h.context.score[f] - h.score[f];
+        }
+    }
     void debug(const std::string& text) override {
         if (text.find("not allowed") != std::string::npos) ++refused;
     }
@@ -36,12 +47,15 @@ std::unique_ptr<bots::SeatBrain> brainFor(const Entrant& e, ShantenCache* cache,
 
 // One figure per wall set, summed over the seats an entrant played in it.
 struct Tally {
-    double rank = 0, points = 0;
+    double rank = 0, points = 0, won = 0, paid = 0;
     int seats = 0;
     int hands = 0, wins = 0, dealIns = 0, riichi = 0, calls = 0;
 
-    void add(const GameOutcome& g, int s) {
+    void add(const Outcome& o, int s) {
+        const GameOutcome& g = *o.game;
         const auto i = static_cast<std::size_t>(s);
+        won += o.won[i];
+        paid += o.paid[i];
         rank += g.place[i];
         points += g.finalScore[i];
         ++seats;
@@ -75,9 +89,11 @@ struct Figure {
 };
 
 struct Figures {
-    Figure rank, points, win, dealIn, riichi, call;
+    Figure rank, points, win, dealIn, riichi, call, winValue, dealInValue;
     void add(const Tally& t) {
         const double hands = std::max(t.hands, 1);
+        if (t.wins > 0) winValue.samples.push_back(t.won / t.wins);
+        if (t.dealIns > 0) dealInValue.samples.push_back(t.paid / t.dealIns);
         rank.samples.push_back(t.rank / t.seats);
         points.samples.push_back(t.points / t.seats);
         win.samples.push_back(100.0 * t.wins / hands);
@@ -163,10 +179,12 @@ void runLeague(const LeagueOptions& options, std::ostream& out) {
             refused += sink.refused;
             if (!sink.game) continue;
             for (int s = 0; s < 4; ++s)
-                (s == seat ? a : b).add(*sink.game, s);
+                (s == seat ? a : b).add(sink, s);
         }
         first.add(a);
         others.add(b);
+        if (options.samples)
+            *options.samples << a.rank / a.seats << ' ' << a.points / a.seats << '\n';
     }
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
@@ -186,6 +204,8 @@ void runLeague(const LeagueOptions& options, std::ostream& out) {
     row("deal-in", first.dealIn, others.dealIn, 1, "%");
     row("riichi", first.riichi, others.riichi, 1, "%");
     row("call", first.call, others.call, 1, "%");
+    row("win pts", first.winValue, others.winValue, 0, "");
+    row("deal pts", first.dealInValue, others.dealInValue, 0, "");
     out << "refused answers: " << refused << "; " << std::fixed << std::setprecision(1)
         << sets * 4 / seconds << " games/s\n";
 }

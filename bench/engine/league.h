@@ -25,6 +25,8 @@ struct LeagueOptions {
     Entrant others;
     int games = 400;  // rounded up to a multiple of four
     uint64_t seed = 1;
+    // One line per wall set: the first bot's mean rank and points (for paired comparisons).
+    std::ostream* samples = nullptr;
 };
 
 // Plays the games and writes the table of results; false with a message for a bad option.

@@ -135,20 +135,29 @@ const GroupTable& ShantenCache::suit(const std::array<int8_t, 9>& counts) {
     return it->second;
 }
 
-int shanten(KindCounts& c, int melds, ShantenCache* cache) {
-    GroupTable all = honourTable(c);
-    for (int suit = 0; suit < 3; ++suit) {
-        std::array<int8_t, 9> part{};
-        for (int r = 0; r < 9; ++r)
-            part[static_cast<std::size_t>(r)] = c[static_cast<std::size_t>(suit * 9 + r)];
-        if (cache) {
-            all = combine(all, cache->suit(part));
-        } else {
-            GroupTable g = emptyTable();
-            suitSearch(part, 0, 0, 0, 0, g);
-            all = combine(all, g);
-        }
-    }
+namespace {
+
+GroupTable suitTable(const KindCounts& c, int suit, ShantenCache* cache) {
+    std::array<int8_t, 9> part{};
+    for (int r = 0; r < 9; ++r)
+        part[static_cast<std::size_t>(r)] = c[static_cast<std::size_t>(suit * 9 + r)];
+    if (cache) return cache->suit(part);
+    GroupTable g = emptyTable();
+    suitSearch(part, 0, 0, 0, 0, g);
+    return g;
+}
+
+// Parts 0-2 are the suits, 3 the honours.
+GroupTable partTable(const KindCounts& c, int part, ShantenCache* cache) {
+    return part == 3 ? honourTable(c) : suitTable(c, part, cache);
+}
+
+int partOf(int kind) {
+    return kind < 27 ? kind / 9 : 3;
+}
+
+// Sets and a pair, from the combined table of all four parts.
+int setsShanten(const GroupTable& all, int melds) {
     int best = 8;
     for (int p = 0; p < 2; ++p)
         for (int m = 0; m + melds < 5; ++m) {
@@ -157,14 +166,27 @@ int shanten(KindCounts& c, int melds, ShantenCache* cache) {
             const int sets = m + melds;
             best = std::min(best, 8 - 2 * sets - std::min(t, 4 - sets) - p);
         }
+    return best;
+}
+
+bool isOrphanKind(int i) {
+    return i >= 27 || i % 9 == 0 || i % 9 == 8;
+}
+
+}  // namespace
+
+int shanten(KindCounts& c, int melds, ShantenCache* cache) {
+    GroupTable all = honourTable(c);
+    for (int suit = 0; suit < 3; ++suit)
+        all = combine(all, suitTable(c, suit, cache));
+    int best = setsShanten(all, melds);
     if (melds == 0) {
         int pairs = 0, kinds = 0, orphans = 0;
         bool orphanPair = false;
         for (int i = 0; i < 34; ++i) {
             if (c[i] > 0) ++kinds;
             if (c[i] >= 2) ++pairs;
-            const bool yaochu = i >= 27 || i % 9 == 0 || i % 9 == 8;
-            if (yaochu && c[i] > 0) {
+            if (isOrphanKind(i) && c[i] > 0) {
                 ++orphans;
                 if (c[i] >= 2) orphanPair = true;
             }
@@ -172,6 +194,46 @@ int shanten(KindCounts& c, int melds, ShantenCache* cache) {
         best = std::min(best, 6 - pairs + std::max(0, 7 - kinds));
         best = std::min(best, 13 - orphans - (orphanPair ? 1 : 0));
     }
+    return best;
+}
+
+ShantenParts::ShantenParts(const KindCounts& counts, int melds, ShantenCache* cache)
+    : counts_(counts), melds_(melds), cache_(cache) {
+    for (int p = 0; p < 4; ++p)
+        part_[static_cast<std::size_t>(p)] = partTable(counts_, p, cache_);
+    for (int p = 0; p < 4; ++p) {
+        GroupTable rest = emptyTable();
+        rest[0][0] = 0;
+        for (int q = 0; q < 4; ++q)
+            if (q != p) rest = combine(rest, part_[static_cast<std::size_t>(q)]);
+        rest_[static_cast<std::size_t>(p)] = rest;
+    }
+    base_ = shanten(counts_, melds_, cache_);
+}
+
+int ShantenParts::withChange(int kind, int delta) {
+    const auto k = static_cast<std::size_t>(kind);
+    counts_[k] = static_cast<int8_t>(counts_[k] + delta);
+    const int part = partOf(kind);
+    int best = setsShanten(
+        combine(rest_[static_cast<std::size_t>(part)], partTable(counts_, part, cache_)), melds_);
+    if (melds_ == 0) {
+        int pairs = 0, kinds = 0, orphans = 0;
+        bool orphanPair = false;
+        for (int i = 0; i < 34; ++i) {
+            const int n = counts_[static_cast<std::size_t>(i)];
+            if (n == 0) continue;
+            ++kinds;
+            if (n >= 2) ++pairs;
+            if (isOrphanKind(i)) {
+                ++orphans;
+                if (n >= 2) orphanPair = true;
+            }
+        }
+        best = std::min(best, 6 - pairs + std::max(0, 7 - kinds));
+        best = std::min(best, 13 - orphans - (orphanPair ? 1 : 0));
+    }
+    counts_[k] = static_cast<int8_t>(counts_[k] - delta);
     return best;
 }
 

@@ -32,4 +32,22 @@ class ShantenCache {
 // The concealed tiles (3n+1 or 3n+2 of them) with `melds` called sets beside them.
 int shanten(KindCounts& counts, int melds, ShantenCache* cache = nullptr);
 
+// One hand's shanten and that of the hands one tile away from it (a draw or a discard), which
+// recompute only the suit the tile belongs to: what tile efficiency asks many times a turn.
+class ShantenParts {
+  public:
+    ShantenParts(const KindCounts& counts, int melds, ShantenCache* cache);
+    int base() const { return base_; }
+    // The shanten with one copy of `kind` (0-33) added (delta 1) or taken away (delta -1).
+    int withChange(int kind, int delta);
+
+  private:
+    KindCounts counts_;
+    int melds_;
+    ShantenCache* cache_;
+    std::array<GroupTable, 4> part_;  // each suit, then the honours
+    std::array<GroupTable, 4> rest_;  // every part but one, combined
+    int base_ = 8;
+};
+
 }  // namespace quillor::engine

@@ -15,16 +15,16 @@ constexpr std::size_t idx(int k) {
 // Weight of one copy combination of each wait shape, two-sided = 1 (from how often each shape
 // is the wait of a riichi hand).
 constexpr double kTwoSided = 1.0;
-constexpr double kEdge = 0.27;
-constexpr double kClosed = 0.19;
-constexpr double kPairWait = 0.87;
-constexpr double kSingle = 0.42;
-constexpr double kHonourPair = 1.9;  // honour pairs and singles are kept for their waits
-constexpr double kHonourSingle = 2.4;
+constexpr double kEdge = 0.4;
+constexpr double kClosed = 0.5;
+constexpr double kPairWait = 1.2;
+constexpr double kSingle = 0.6;
+constexpr double kHonourPair = 1.4;  // honour pairs and singles are kept for their waits
+constexpr double kHonourSingle = 1.7;
 constexpr double kTerminalSingle = 1.3;
 constexpr double kDoraShape = 1.3;
 // Shape mass per hand: a pair wait holds two pairs.
-constexpr double kMass = 1.17;
+constexpr double kMass = 2.1;
 
 // Han of the hands that win on a deal-in, before dora and value tiles.
 constexpr double kRiichiHan = 2.3;

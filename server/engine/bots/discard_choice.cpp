@@ -71,9 +71,11 @@ double foldCost(const Situation& s, const KindCounts& hand) {
     const std::size_t look = std::min<std::size_t>(
         risks.size(),
         static_cast<std::size_t>(std::max(1, std::min(s.style.foldLook, s.race.turns + 1))));
-    double cost = 0;
-    for (std::size_t i = 0; i < look; ++i)
-        cost += risks[i];
+    // Later discards may be drawn tiles, and the hand's tiles grow safer as the others discard.
+    const double drawn = s.drawnRisk();
+    double cost = risks.empty() ? 0 : risks[0];
+    for (std::size_t i = 1; i < look; ++i)
+        cost += std::min(risks[i], drawn) * s.style.foldLater;
     return cost;
 }
 

@@ -16,43 +16,36 @@ bool canJoin(const KindCounts& c, int k) {
 
 int acceptCount(KindCounts& c, int melds, int base, const KindCounts& unseen, ShantenCache* cache,
                 std::array<bool, 34>* kinds) {
+    ShantenParts parts(c, melds, cache);
     int n = 0;
     for (int k = 0; k < 34; ++k) {
         const auto i = static_cast<std::size_t>(k);
         if (unseen[i] <= 0 || c[i] >= 4 || !canJoin(c, k)) continue;
-        ++c[i];
-        if (shanten(c, melds, cache) < base) {
+        if (parts.withChange(k, 1) < base) {
             n += unseen[i];
             if (kinds) (*kinds)[i] = true;
         }
-        --c[i];
     }
     return n;
 }
 
 std::vector<int> waitKinds(KindCounts& c, int melds, ShantenCache* cache) {
+    ShantenParts parts(c, melds, cache);
     std::vector<int> waits;
-    for (int k = 0; k < 34; ++k) {
-        const auto i = static_cast<std::size_t>(k);
-        if (c[i] >= 4) continue;
-        ++c[i];
-        if (shanten(c, melds, cache) < 0) waits.push_back(k);
-        --c[i];
-    }
+    for (int k = 0; k < 34; ++k)
+        if (c[static_cast<std::size_t>(k)] < 4 && parts.withChange(k, 1) < 0) waits.push_back(k);
     return waits;
 }
 
 std::vector<DiscardShape> discardShapes(const KindCounts& hand, int melds, const KindCounts& unseen,
                                         ShantenCache* cache, int acceptSlack) {
     KindCounts c = hand;
+    ShantenParts parts(c, melds, cache);
     std::vector<DiscardShape> out;
     int best = 99;
     for (int k = 0; k < 34; ++k) {
-        const auto i = static_cast<std::size_t>(k);
-        if (c[i] == 0) continue;
-        --c[i];
-        out.push_back({k, shanten(c, melds, cache), 0});
-        ++c[i];
+        if (c[static_cast<std::size_t>(k)] == 0) continue;
+        out.push_back({k, parts.withChange(k, -1), 0});
         best = std::min(best, out.back().shanten);
     }
     for (DiscardShape& d : out) {

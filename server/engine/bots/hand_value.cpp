@@ -71,7 +71,8 @@ WinContext winContextFor(const BotView& view, const std::vector<Meld>& melds,
                 break;
         }
     }
-    c.myActions = {riichi ? 5 : 7};  // neither a first-turn win nor a replacement tile
+    // Not a first-turn win, a double riichi nor a replacement tile.
+    c.myActions = {7, riichi ? 5 : 7};
     c.doraInd = view.doraIndicators;
     c.wallDrawn = 0;
     c.score.fill(25000);
@@ -143,7 +144,7 @@ YakuOutlook yakuOutlook(const BotView& view, const KindCounts& concealed,
             out.yakuSure = true;
         } else if (concealed[idx(k)] == 2 && unseen[idx(k)] > 0) {
             const double p = unseen[idx(k)] >= 2 ? 0.6 : 0.35;
-            out.han += p * v;
+            out.routeHan += p * v;
             route = std::max(route, p);
         }
     }
@@ -171,7 +172,7 @@ YakuOutlook yakuOutlook(const BotView& view, const KindCounts& concealed,
     if (meldsSimple) {
         static constexpr std::array<double, 4> kTanyao = {0.9, 0.7, 0.45, 0.2};
         if (yaochu < 4) {
-            out.han += kTanyao[idx(yaochu)];
+            out.routeHan += kTanyao[idx(yaochu)];
             route = std::max(route, kTanyao[idx(yaochu)]);
         }
     }
@@ -191,7 +192,7 @@ YakuOutlook yakuOutlook(const BotView& view, const KindCounts& concealed,
             std::none_of(melds.begin(), melds.end(), [](const Meld& m) { return m.open(); });
         double han = closed ? 3 : 2;
         if (bySuit[3] == 0) han += 2.5;  // no honours: on the way to a full flush
-        out.han += kFlush[idx(off)] * han;
+        out.routeHan += kFlush[idx(off)] * han;
         route = std::max(route, kFlush[idx(off)]);
     }
     // All triplets, when no run has been called.
@@ -202,7 +203,7 @@ YakuOutlook yakuOutlook(const BotView& view, const KindCounts& concealed,
         const int groups = pons + sets + pairs;
         if (groups >= 5 || (groups >= 4 && sets + pons >= 2)) {
             const double p = std::min(0.6, 0.15 * (sets + pons) + 0.05 * pairs);
-            out.han += 2 * p;
+            out.routeHan += 2 * p;
             route = std::max(route, p);
         }
     }

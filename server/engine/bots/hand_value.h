@@ -31,7 +31,8 @@ int doraHeld(const BotView& view, const KindCounts& concealed, const std::vector
 
 // Yaku a hand can still make, judged from its tiles and melds.
 struct YakuOutlook {
-    double han = 0;         // expected han from yaku and dora, riichi not included
+    double han = 0;         // han already certain: value-tile sets and dora
+    double routeHan = 0;    // han expected from the yaku still to be made (riichi aside)
     bool yakuSure = false;  // a value-tile set already made
     double yakuChance = 0;  // chance of the likeliest yaku an open hand can still make
 };

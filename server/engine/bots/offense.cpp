@@ -21,11 +21,11 @@ bool isClosed(const std::vector<Meld>& melds) {
 
 struct WaitSum {
     double weight = 0;  // unseen copies, a tsumo-only wait counted at the tsumo share
-    double value = 0;   // weighted points
+    double value = 0;   // weighted worth of the wins
 };
 
 WaitSum sumWaits(const Situation& s, const std::vector<int>& waits, const PaiList& tiles,
-                 const std::vector<Meld>& melds, bool riichi, bool furiten) {
+                 const std::vector<Meld>& melds, bool riichi, bool furiten, double factor) {
     WaitSum sum;
     for (int k : waits) {
         const int left = s.unseen[idx(k)];
@@ -33,8 +33,12 @@ WaitSum sumWaits(const Situation& s, const std::vector<int>& waits, const PaiLis
         const WinGain g = winGain(s.view, melds, tiles, kindTile(k), riichi);
         const bool ron = g.ron > 0 && !furiten;
         if (!ron && g.tsumo <= 0) continue;
+        const double bonus = s.bonus + (riichi ? kRiichiStick : 0);
+        const double tsumo = s.tsumoWorth(g.tsumo * factor + bonus);
         const double w = left * (ron ? 1.0 : kTsumoShare);
-        const double v = ron ? (1 - kTsumoShare) * g.ron + kTsumoShare * g.tsumo : g.tsumo;
+        const double v =
+            ron ? (1 - kTsumoShare) * s.ronWorth(g.ron * factor + bonus) + kTsumoShare * tsumo
+                : tsumo;
         sum.weight += w;
         sum.value += w * v;
     }
@@ -61,16 +65,14 @@ TenpaiPlan tenpaiPlan(const Situation& s, const KindCounts& concealed,
     const PaiList tiles = tilesOf(concealed);
     const double perCopy = s.style.winPerWait / s.unseenTotal;
 
-    const WaitSum dama = sumWaits(s, waits, tiles, melds, false, plan.furiten);
+    const WaitSum dama = sumWaits(s, waits, tiles, melds, false, plan.furiten, 1.0);
     if (dama.weight > 0)
-        plan.dama = winChance(0, 0, {}, dama.weight * perCopy, s.race) *
-                    (dama.value / dama.weight + s.bonus);
+        plan.dama = winChance(0, 0, {}, dama.weight * perCopy, s.race) * dama.value / dama.weight;
     if (mayRiichi && isClosed(melds)) {
-        const WaitSum r = sumWaits(s, waits, tiles, melds, true, plan.furiten);
+        const WaitSum r = sumWaits(s, waits, tiles, melds, true, plan.furiten, s.style.uraFactor);
         if (r.weight > 0) {
             const double p = winChance(0, 0, {}, r.weight * perCopy * s.style.riichiWin, s.race);
-            plan.riichi = p * (r.value / r.weight * s.style.uraFactor + s.bonus + kRiichiStick) -
-                          kRiichiStick;
+            plan.riichi = p * r.value / r.weight - s.stickWorth(kRiichiStick);
         }
     }
     return plan;
@@ -81,12 +83,13 @@ double handOffense(const Situation& s, const KindCounts& concealed, const std::v
     if (shanten == 0) return tenpaiPlan(s, concealed, melds, mayRiichi).best(s.style.damaBias);
     const bool closed = isClosed(melds);
     const YakuOutlook yaku = yakuOutlook(s.view, concealed, melds, s.unseen);
+    const double han = s.style.speedOnly ? 1.0 : yaku.han + s.style.routeWeight * yaku.routeHan;
     double value, yakuChance;
     if (closed) {
-        value = pointsFor(yaku.han + s.style.riichiHan, s.dealer) * s.style.uraFactor;
+        value = pointsFor(han + s.style.riichiHan, s.dealer) * s.style.uraFactor;
         yakuChance = 1;
     } else {
-        value = pointsFor(yaku.han, s.dealer);
+        value = pointsFor(han, s.dealer);
         yakuChance = yaku.yakuChance;
     }
     const double speed = (closed ? 1.0 : 1.0 + s.style.callAdvance) / s.unseenTotal;
@@ -94,7 +97,8 @@ double handOffense(const Situation& s, const KindCounts& concealed, const std::v
     for (int i = 1; i < kSteps; ++i)
         later[idx(i)] = s.style.typicalAccepts[idx(std::min(i, 4))] * s.style.laterScale * speed;
     const double win = s.style.typicalWaits * s.style.winPerWait / s.unseenTotal;
-    return winChance(shanten, accepts * speed, later, win, s.race) * yakuChance * (value + s.bonus);
+    return winChance(shanten, accepts * speed, later, win, s.race) * yakuChance *
+           s.winWorth(value + s.bonus);
 }
 
 }  // namespace quillor::engine::bots

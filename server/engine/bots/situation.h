@@ -27,6 +27,17 @@ struct Situation {
     // Expected loss of discarding a tile drawn at random from the unseen ones.
     double drawnRisk() const;
     bool threatened() const;  // some seat likely waits
+
+    // What the own seat's win of `points` (sticks and honba included) is worth: a ron, paid by
+    // one of the others, or a tsumo, paid by all; in points, or in the places it likely gains
+    // (a place worth Style::placeValue) when the style judges by places.
+    double ronWorth(double points) const;
+    double tsumoWorth(double points) const;
+    double winWorth(double points) const;  // a typical mix of both
+    // What paying `points` to seat `o` costs, places included.
+    double dealInWorth(int o, double points) const;
+    // What putting `points` on the table (a riichi stick) costs.
+    double stickWorth(double points) const;
 };
 
 Situation readSituation(const BotView& view, const Style& style, ShantenCache* cache);

@@ -6,7 +6,7 @@
 namespace quillor::engine::bots {
 
 bool Style::set(std::string_view name, double value) {
-    const std::array<std::pair<std::string_view, double*>, 18> numbers = {{
+    const std::array<std::pair<std::string_view, double*>, 22> numbers = {{
         {"winPerWait", &winPerWait},
         {"hazard", &hazard},
         {"riichiHazard", &riichiHazard},
@@ -16,6 +16,10 @@ bool Style::set(std::string_view name, double value) {
         {"riichiWin", &riichiWin},
         {"damaBias", &damaBias},
         {"stepBack", &stepBack},
+        {"routeWeight", &routeWeight},
+        {"placeValue", &placeValue},
+        {"swing", &swing},
+        {"foldLater", &foldLater},
         {"laterScale", &laterScale},
         {"callAdvance", &callAdvance},
         {"danger", &danger},
@@ -34,11 +38,12 @@ bool Style::set(std::string_view name, double value) {
                 foldLook = static_cast<int>(value);
             return true;
         }
-    const std::array<std::pair<std::string_view, bool*>, 4> flags = {{
+    const std::array<std::pair<std::string_view, bool*>, 5> flags = {{
         {"chi", &chi},
         {"kans", &kans},
         {"placement", &placement},
         {"readWaits", &readWaits},
+        {"speedOnly", &speedOnly},
     }};
     for (const auto& [n, p] : flags)
         if (n == name && (value == 0 || value == 1)) {

@@ -21,19 +21,25 @@ struct Style {
     double riichiHan = 1.0;
     double riichiWin = 0.9;    // riichi's win chance against dama's: the table plays safe
     double damaBias = 1.0;     // riichi when its value times this beats dama's
+    double routeWeight = 1.0;  // weight of the han of yaku not yet made
     double stepBack = 0.5;     // weight of a discard that moves the hand away from tenpai
     double callAdvance = 0.6;  // how much faster an open hand that can call goes, per accept
     // Defense.
-    double danger = 1.0;      // weight of the expected loss of a discard
+    double danger = 1.3;      // weight of the expected loss of a discard
     double futureBase = 2.0;  // discards still to make after this one when pushing, at tenpai
-    double futureStep = 1.5;  // ... and per step from tenpai
+    double futureStep = 2.5;  // ... and per step from tenpai
     int foldLook = 4;         // discards counted ahead when folding
+    double foldLater = 0.6;   // weight of the discards after the next when folding
     // Calls.
-    double callMargin = 1.15;  // a call must beat the closed hand by this factor
-    double callMinGain = 150;  // ... and by these points
+    double callMargin = 1.0;  // a call must beat the closed hand by this factor
+    double callMinGain = 0;   // ... and by these points
     bool chi = true;
     bool kans = true;
-    bool placement = true;  // judge the last hands by the places at stake
+    bool speedOnly =
+        false;  // far from tenpai, weigh speed alone (as if every hand were worth the same)
+    bool placement = true;      // judge outcomes by the places they likely gain, not by points
+    double placeValue = 13000;  // points a place is worth
+    double swing = 7000;        // how far two seats' scores move apart in a hand, typically
     // Slips of a gentle bot: the chance of a worse but plausible discard, of missing a danger.
     double slip = 0;
     bool readWaits = true;  // false: only genbutsu counts as safe

@@ -4,6 +4,7 @@
 
 #include <map>
 
+#include "engine/bots/brains.h"
 #include "engine/table_game.h"
 #include "protocol/decode.h"
 #include "support/recording_handlers.h"
@@ -16,6 +17,7 @@ struct Checks {
     int hands = 0;
     int games = 0;
     int riichi = 0;
+    int refused = 0;  // bot answers the table did not allow
     std::map<int, int> resultKinds;
     std::map<uint8_t, int> types;
 };
@@ -71,6 +73,10 @@ class CheckingSink : public TableSink {
             EXPECT_EQ(penalty.score, out.score);
             pendingResult_ = out;
         }
+    }
+
+    void debug(const std::string& text) override {
+        if (text.find("not allowed") != std::string::npos) ++checks_.refused;
     }
 
     void gameOver(const GameOutcome& g) override {
@@ -152,7 +158,18 @@ void runGame(TableGame& game, Millis& now) {
     ASSERT_FALSE(game.running());
 }
 
-TEST(BotGames, TwoHundredGamesKeepEveryInvariant) {
+struct Table {
+    const char* name;
+    std::array<int, 4> strengths;  // 0: the baseline
+    int games;
+};
+
+class BotGames : public ::testing::TestWithParam<Table> {};
+
+// Every strength plays by the rules: the table never refuses a bot's answer, no bot wins
+// falsely, every game ends, and the bots make every ordinary ending of a hand.
+TEST_P(BotGames, KeepEveryInvariantAndBreakNoRule) {
+    const Table& t = GetParam();
     Checks checks;
     TableGame* current = nullptr;
     CheckingSink sink(current, checks);
@@ -162,12 +179,19 @@ TEST(BotGames, TwoHundredGamesKeepEveryInvariant) {
     current = &game;
     game.addWatcher(CheckingSink::kWatcher);
     Millis now{0};
-    for (int i = 0; i < 200; ++i) {
+    for (int i = 0; i < t.games; ++i) {
+        for (int s = 0; s < 4; ++s) {
+            bots::BrainSettings b;
+            b.strength = t.strengths[static_cast<std::size_t>(s)];
+            b.seed = static_cast<uint64_t>(i * 4 + s);
+            game.setBrain(s, bots::makeBrain(b));
+        }
         runGame(game, now);
         if (::testing::Test::HasFatalFailure()) return;
     }
-    EXPECT_EQ(checks.games, 200);
-    // The bots must produce every ordinary way a hand ends.
+    EXPECT_EQ(checks.games, t.games);
+    EXPECT_EQ(checks.refused, 0);
+    EXPECT_EQ(checks.resultKinds[2], 0) << "a false win";
     EXPECT_GT(checks.resultKinds[0], 0);
     EXPECT_GT(checks.resultKinds[1], 0);
     EXPECT_GT(checks.resultKinds[3], 0);
@@ -178,7 +202,14 @@ TEST(BotGames, TwoHundredGamesKeepEveryInvariant) {
     RecordProperty("messages", checks.messages);
 }
 
-TEST(BotGames, TheSameSeedDealsTheSameGame) {
+INSTANTIATE_TEST_SUITE_P(Strengths, BotGames,
+                         ::testing::Values(Table{"gentle", {1, 1, 1, 1}, 60},
+                                           Table{"solid", {2, 2, 2, 2}, 60},
+                                           Table{"strongest", {3, 3, 3, 3}, 80},
+                                           Table{"mixed", {3, 0, 1, 2}, 60}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(BotGamesSeed, TheSameSeedDealsTheSameGame) {
     auto play = [](uint64_t seed) {
         struct Capture : TableSink {
             std::vector<Frame> frames;
