@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/host.h"
 #include "game_log.h"
 #include "server.h"
+#include "server/tables/host.h"
 #include "table_logs.h"
 
 int main(int argc, char** argv) {

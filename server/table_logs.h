@@ -10,8 +10,8 @@
 #include <optional>
 #include <string>
 
-#include "engine/table_game.h"
 #include "replay/log_writer.h"
+#include "server/engine/table_game.h"
 
 namespace quillor::server {
 

@@ -7,8 +7,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "engine/table_game.h"
 #include "replay/replay_player.h"
+#include "server/engine/table_game.h"
 #include "shell/temp_dir.h"
 #include "support/recording_platform.h"
 #include "support/recording_table.h"

@@ -1,9 +1,9 @@
-#include "engine/table_game.h"
+#include "server/engine/table_game.h"
 
 #include <algorithm>
 
-#include "engine/bot.h"
-#include "engine/rating.h"
+#include "server/engine/bots/bot.h"
+#include "server/engine/rating.h"
 
 namespace quillor::engine {
 namespace {

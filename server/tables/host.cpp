@@ -1,8 +1,8 @@
-#include "engine/host.h"
+#include "server/tables/host.h"
 
 #include <algorithm>
 
-#include "engine/rating.h"
+#include "server/engine/rating.h"
 
 namespace quillor::server {
 

@@ -10,11 +10,11 @@
 #include <optional>
 #include <vector>
 
-#include "engine/table_game.h"
 #include "game_log.h"
 #include "lobby.h"
 #include "log.h"
 #include "record_keeper.h"
+#include "server/engine/table_game.h"
 #include "table_logs.h"
 
 namespace quillor::server {

@@ -11,9 +11,9 @@
 #include <nlohmann/json.hpp>
 #include <set>
 
-#include "engine/table_game.h"
 #include "game_log.h"
 #include "protocol/decode.h"
+#include "server/engine/table_game.h"
 #include "support/recording_handlers.h"
 
 namespace quillor::server {

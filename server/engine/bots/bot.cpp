@@ -1,4 +1,4 @@
-#include "engine/bot.h"
+#include "server/engine/bots/bot.h"
 
 #include <algorithm>
 

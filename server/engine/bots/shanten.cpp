@@ -1,4 +1,4 @@
-#include "engine/shanten.h"
+#include "server/engine/bots/shanten.h"
 
 #include <algorithm>
 

@@ -4,8 +4,8 @@
 
 #include <map>
 
-#include "engine/table_game.h"
 #include "protocol/decode.h"
+#include "server/engine/table_game.h"
 #include "support/recording_handlers.h"
 
 namespace quillor::engine {

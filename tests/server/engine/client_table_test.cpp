@@ -7,8 +7,8 @@
 #include <map>
 #include <memory>
 
-#include "engine/table_game.h"
 #include "game/table_bench.h"
+#include "server/engine/table_game.h"
 
 namespace quillor::engine {
 namespace {

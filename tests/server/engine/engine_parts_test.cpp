@@ -5,10 +5,10 @@
 
 #include <map>
 
-#include "engine/rating.h"
-#include "engine/shanten.h"
-#include "engine/table_game.h"
 #include "protocol/decode.h"
+#include "server/engine/bots/shanten.h"
+#include "server/engine/rating.h"
+#include "server/engine/table_game.h"
 #include "support/recording_handlers.h"
 
 namespace quillor::engine {

@@ -7,11 +7,11 @@
 #include <map>
 #include <memory>
 
-#include "engine/bot.h"
 #include "game/table_bench.h"
 #include "integration/process.h"
 #include "integration/raw_client.h"
 #include "protocol/dispatch.h"
+#include "server/engine/bots/bot.h"
 
 namespace quillor::engine {
 namespace {

@@ -10,8 +10,8 @@
 #include <set>
 #include <sstream>
 
-#include "engine/table_game.h"
 #include "replay/log_reader.h"
+#include "server/engine/table_game.h"
 #include "shell/temp_dir.h"
 #include "table_logs.h"
 
