@@ -2,10 +2,10 @@
 
 #include <boost/asio/any_io_executor.hpp>
 
-#include "log.h"
-#include "login_throttle.h"
-#include "password.h"
-#include "store_runner.h"
+#include "server/accounts/login_throttle.h"
+#include "server/accounts/password.h"
+#include "server/base/log.h"
+#include "server/store/store_runner.h"
 
 namespace quillor::server {
 

@@ -1,4 +1,4 @@
-#include "account_site.h"
+#include "server/accounts/account_site.h"
 
 #include <sodium.h>
 
@@ -7,9 +7,9 @@
 #include <sstream>
 #include <vector>
 
-#include "delay.h"
-#include "replies.h"
-#include "text.h"
+#include "server/base/delay.h"
+#include "server/base/text.h"
+#include "server/lobby/replies.h"
 
 namespace quillor::server {
 

@@ -7,9 +7,9 @@
 #include <optional>
 #include <string>
 
-#include "account_parts.h"
-#include "config.h"
-#include "server_directory.h"
+#include "server/accounts/account_parts.h"
+#include "server/base/config.h"
+#include "server/store/server_directory.h"
 
 namespace quillor::server {
 

@@ -1,7 +1,7 @@
-#include "login.h"
+#include "server/accounts/login.h"
 
-#include "delay.h"
-#include "text.h"
+#include "server/base/delay.h"
+#include "server/base/text.h"
 
 namespace quillor::server {
 

@@ -5,11 +5,11 @@
 #include <memory>
 #include <string>
 
-#include "account_parts.h"
-#include "lobby.h"
 #include "protocol/codec.h"
-#include "record_keeper.h"
-#include "session_guard.h"
+#include "server/accounts/account_parts.h"
+#include "server/accounts/session_guard.h"
+#include "server/lobby/lobby.h"
+#include "server/store/record_keeper.h"
 
 namespace quillor::server {
 

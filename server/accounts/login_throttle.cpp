@@ -1,4 +1,4 @@
-#include "login_throttle.h"
+#include "server/accounts/login_throttle.h"
 
 #include <algorithm>
 

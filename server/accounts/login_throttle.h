@@ -5,7 +5,7 @@
 #include <map>
 #include <string>
 
-#include "log.h"
+#include "server/base/log.h"
 
 namespace quillor::server {
 

@@ -1,4 +1,4 @@
-#include "password.h"
+#include "server/accounts/password.h"
 
 #include <sodium.h>
 

@@ -1,4 +1,4 @@
-#include "session_guard.h"
+#include "server/accounts/session_guard.h"
 
 #include <algorithm>
 

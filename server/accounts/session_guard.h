@@ -5,9 +5,9 @@
 #include <map>
 #include <set>
 
-#include "lobby.h"
-#include "log.h"
-#include "store_runner.h"
+#include "server/base/log.h"
+#include "server/lobby/lobby.h"
+#include "server/store/store_runner.h"
 
 namespace quillor::server {
 

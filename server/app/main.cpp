@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "game_log.h"
-#include "server.h"
+#include "server/app/server.h"
+#include "server/logs/game_log.h"
+#include "server/logs/table_logs.h"
 #include "server/tables/host.h"
-#include "table_logs.h"
 
 int main(int argc, char** argv) {
     using namespace quillor::server;

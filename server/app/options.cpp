@@ -1,11 +1,11 @@
-#include "options.h"
+#include "server/app/options.h"
 
 #include <arpa/inet.h>
 
 #include <charconv>
 #include <limits>
 
-#include "text.h"
+#include "server/base/text.h"
 
 namespace quillor::server {
 

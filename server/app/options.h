@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "log.h"
+#include "server/base/log.h"
 
 namespace quillor::server {
 

@@ -1,11 +1,11 @@
-#include "server.h"
+#include "server/app/server.h"
 
 #include <algorithm>
 #include <boost/asio/ip/address.hpp>
 #include <fstream>
 
-#include "delay.h"
-#include "pg_store.h"
+#include "server/base/delay.h"
+#include "server/store/pg_store.h"
 
 namespace quillor::server {
 

@@ -1,4 +1,4 @@
-#include "config.h"
+#include "server/base/config.h"
 
 #include <arpa/inet.h>
 
@@ -7,7 +7,7 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "text.h"
+#include "server/base/text.h"
 
 namespace quillor::server {
 

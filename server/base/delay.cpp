@@ -1,4 +1,4 @@
-#include "delay.h"
+#include "server/base/delay.h"
 
 #include <boost/asio/steady_timer.hpp>
 #include <memory>

@@ -1,4 +1,4 @@
-#include "log.h"
+#include "server/base/log.h"
 
 #include <chrono>
 #include <ctime>

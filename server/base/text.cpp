@@ -1,4 +1,4 @@
-#include "text.h"
+#include "server/base/text.h"
 
 #include "shell/codepage.h"
 

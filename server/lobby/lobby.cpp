@@ -1,9 +1,9 @@
-#include "lobby.h"
+#include "server/lobby/lobby.h"
 
 #include <algorithm>
 
-#include "play_record.h"
-#include "text.h"
+#include "server/base/text.h"
+#include "server/store/play_record.h"
 
 namespace quillor::server {
 

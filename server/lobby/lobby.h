@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "config.h"
-#include "log.h"
 #include "protocol/codec.h"
-#include "replies.h"
-#include "store_runner.h"
+#include "server/base/config.h"
+#include "server/base/log.h"
+#include "server/lobby/replies.h"
+#include "server/store/store_runner.h"
 
 namespace quillor::server {
 

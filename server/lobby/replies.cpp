@@ -1,4 +1,4 @@
-#include "replies.h"
+#include "server/lobby/replies.h"
 
 #include <arpa/inet.h>
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "config.h"
 #include "protocol/message_types.h"
+#include "server/base/config.h"
 
 namespace quillor::server {
 

@@ -1,4 +1,4 @@
-#include "game_log.h"
+#include "server/logs/game_log.h"
 
 #include <fcntl.h>
 #include <unistd.h>

@@ -1,4 +1,4 @@
-#include "table_logs.h"
+#include "server/logs/table_logs.h"
 
 #include <utility>
 

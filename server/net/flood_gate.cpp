@@ -1,4 +1,4 @@
-#include "flood_gate.h"
+#include "server/net/flood_gate.h"
 
 namespace quillor::server {
 

@@ -1,12 +1,12 @@
-#include "game_connection.h"
+#include "server/net/game_connection.h"
 
 #include <boost/asio/buffer.hpp>
 #include <boost/asio/write.hpp>
 #include <cstring>
 
-#include "game_server.h"
-#include "peer.h"
 #include "protocol/dispatch.h"
+#include "server/net/game_server.h"
+#include "server/net/peer.h"
 
 namespace quillor::server {
 

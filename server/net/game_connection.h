@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "flood_gate.h"
-#include "lobby.h"
-#include "password.h"
+#include "server/accounts/password.h"
+#include "server/lobby/lobby.h"
+#include "server/net/flood_gate.h"
 
 namespace quillor::server {
 

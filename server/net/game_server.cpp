@@ -1,6 +1,6 @@
-#include "game_server.h"
+#include "server/net/game_server.h"
 
-#include "game_connection.h"
+#include "server/net/game_connection.h"
 
 namespace quillor::server {
 

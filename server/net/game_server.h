@@ -7,9 +7,9 @@
 #include <memory>
 #include <set>
 
-#include "lobby.h"
-#include "log.h"
-#include "login.h"
+#include "server/accounts/login.h"
+#include "server/base/log.h"
+#include "server/lobby/lobby.h"
 
 namespace quillor::server {
 

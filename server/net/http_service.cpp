@@ -1,4 +1,4 @@
-#include "http_service.h"
+#include "server/net/http_service.h"
 
 #include <boost/asio/read_until.hpp>
 #include <boost/asio/steady_timer.hpp>
@@ -6,7 +6,7 @@
 #include <boost/beast/core/flat_buffer.hpp>
 #include <boost/beast/http.hpp>
 
-#include "peer.h"
+#include "server/net/peer.h"
 
 namespace quillor::server {
 

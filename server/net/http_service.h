@@ -7,8 +7,8 @@
 #include <set>
 #include <string>
 
-#include "account_site.h"
-#include "log.h"
+#include "server/accounts/account_site.h"
+#include "server/base/log.h"
 
 namespace quillor::server {
 

@@ -1,11 +1,11 @@
-#include "pg_connection.h"
+#include "server/store/pg_connection.h"
 
 #include <libpq-fe.h>
 
 #include <charconv>
 #include <stdexcept>
 
-#include "store.h"
+#include "server/store/store.h"
 
 namespace quillor::server {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "log.h"
+#include "server/base/log.h"
 
 struct pg_conn;
 struct pg_result;

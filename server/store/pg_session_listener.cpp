@@ -1,4 +1,4 @@
-#include "pg_session_listener.h"
+#include "server/store/pg_session_listener.h"
 
 #include <fcntl.h>
 #include <libpq-fe.h>
@@ -9,8 +9,8 @@
 #include <stdexcept>
 #include <string_view>
 
-#include "pg_store.h"
-#include "store.h"
+#include "server/store/pg_store.h"
+#include "server/store/store.h"
 
 namespace quillor::server {
 

@@ -4,8 +4,8 @@
 #include <functional>
 #include <thread>
 
-#include "log.h"
-#include "pg_connection.h"
+#include "server/base/log.h"
+#include "server/store/pg_connection.h"
 
 namespace quillor::server {
 

@@ -1,4 +1,4 @@
-#include "pg_store.h"
+#include "server/store/pg_store.h"
 
 #include <stdexcept>
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "log.h"
-#include "pg_connection.h"
-#include "store.h"
+#include "server/base/log.h"
+#include "server/store/pg_connection.h"
+#include "server/store/store.h"
 
 namespace quillor::server {
 

@@ -1,4 +1,4 @@
-#include "play_record.h"
+#include "server/store/play_record.h"
 
 #include <charconv>
 #include <vector>

@@ -1,11 +1,11 @@
-#include "record_keeper.h"
+#include "server/store/record_keeper.h"
 
 #include <sodium.h>
 
 #include <algorithm>
 #include <boost/asio/post.hpp>
 
-#include "delay.h"
+#include "server/base/delay.h"
 
 namespace quillor::server {
 

@@ -4,9 +4,9 @@
 #include <deque>
 #include <optional>
 
-#include "log.h"
-#include "store.h"
-#include "store_runner.h"
+#include "server/base/log.h"
+#include "server/store/store.h"
+#include "server/store/store_runner.h"
 
 namespace quillor::server {
 

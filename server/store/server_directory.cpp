@@ -1,4 +1,4 @@
-#include "server_directory.h"
+#include "server/store/server_directory.h"
 
 namespace quillor::server {
 

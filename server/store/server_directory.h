@@ -5,9 +5,9 @@
 #include <optional>
 #include <vector>
 
-#include "config.h"
-#include "log.h"
-#include "store_runner.h"
+#include "server/base/config.h"
+#include "server/base/log.h"
+#include "server/store/store_runner.h"
 
 namespace quillor::server {
 

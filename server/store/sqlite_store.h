@@ -2,8 +2,8 @@
 
 #include <filesystem>
 
-#include "log.h"
-#include "store.h"
+#include "server/base/log.h"
+#include "server/store/store.h"
 
 struct sqlite3;
 

@@ -9,8 +9,8 @@
 #include <utility>
 #include <vector>
 
-#include "config.h"
-#include "play_record.h"
+#include "server/base/config.h"
+#include "server/store/play_record.h"
 
 namespace quillor::server {
 

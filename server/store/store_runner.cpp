@@ -1,8 +1,8 @@
-#include "store_runner.h"
+#include "server/store/store_runner.h"
 
 #include <boost/asio/post.hpp>
 
-#include "delay.h"
+#include "server/base/delay.h"
 
 namespace quillor::server {
 

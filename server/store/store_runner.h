@@ -8,9 +8,9 @@
 #include <optional>
 #include <vector>
 
-#include "log.h"
-#include "store.h"
-#include "store_workers.h"
+#include "server/base/log.h"
+#include "server/store/store.h"
+#include "server/store/store_workers.h"
 
 namespace quillor::server {
 

@@ -1,4 +1,4 @@
-#include "store_workers.h"
+#include "server/store/store_workers.h"
 
 namespace quillor::server {
 

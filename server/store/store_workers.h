@@ -8,7 +8,7 @@
 #include <thread>
 #include <vector>
 
-#include "store.h"
+#include "server/store/store.h"
 
 namespace quillor::server {
 

@@ -10,12 +10,12 @@
 #include <optional>
 #include <vector>
 
-#include "game_log.h"
-#include "lobby.h"
-#include "log.h"
-#include "record_keeper.h"
+#include "server/base/log.h"
 #include "server/engine/table_game.h"
-#include "table_logs.h"
+#include "server/lobby/lobby.h"
+#include "server/logs/game_log.h"
+#include "server/logs/table_logs.h"
+#include "server/store/record_keeper.h"
 
 namespace quillor::server {
 

@@ -7,7 +7,7 @@
 
 #include <map>
 
-#include "server/password.h"
+#include "server/accounts/password.h"
 
 namespace quillor::server {
 namespace {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "server/config.h"
-#include "server/play_record.h"
+#include "server/base/config.h"
+#include "server/store/play_record.h"
 
 namespace quillor::server {
 namespace {

@@ -3,10 +3,10 @@
 #include <filesystem>
 #include <fstream>
 
-#include "server/account_site.h"
-#include "server/http_service.h"
-#include "server/options.h"
-#include "server/text.h"
+#include "server/accounts/account_site.h"
+#include "server/app/options.h"
+#include "server/base/text.h"
+#include "server/net/http_service.h"
 
 namespace quillor::server {
 namespace {

@@ -6,8 +6,8 @@
 
 #include "protocol/build.h"
 #include "protocol/decode.h"
-#include "server/lobby.h"
-#include "server/sqlite_store.h"
+#include "server/lobby/lobby.h"
+#include "server/store/sqlite_store.h"
 #include "support/recording_handlers.h"
 
 namespace quillor::server {

@@ -11,9 +11,9 @@
 #include <nlohmann/json.hpp>
 #include <set>
 
-#include "game_log.h"
 #include "protocol/decode.h"
 #include "server/engine/table_game.h"
+#include "server/logs/game_log.h"
 #include "support/recording_handlers.h"
 
 namespace quillor::server {

@@ -12,8 +12,8 @@
 
 #include "replay/log_reader.h"
 #include "server/engine/table_game.h"
+#include "server/logs/table_logs.h"
 #include "shell/temp_dir.h"
-#include "table_logs.h"
 
 namespace quillor::engine {
 namespace {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "server/flood_gate.h"
+#include "server/net/flood_gate.h"
 
 namespace quillor::server {
 namespace {

@@ -2,9 +2,9 @@
 
 #include <sstream>
 
-#include "server/game_connection.h"
-#include "server/game_server.h"
-#include "server/sqlite_store.h"
+#include "server/net/game_connection.h"
+#include "server/net/game_server.h"
+#include "server/store/sqlite_store.h"
 
 namespace quillor::server {
 namespace {

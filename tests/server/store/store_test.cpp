@@ -8,12 +8,12 @@
 
 #include "integration/engines.h"
 #include "integration/pg_cluster.h"
-#include "server/delay.h"
-#include "server/password.h"
-#include "server/pg_session_listener.h"
-#include "server/pg_store.h"
-#include "server/sqlite_store.h"
-#include "server/store_runner.h"
+#include "server/accounts/password.h"
+#include "server/base/delay.h"
+#include "server/store/pg_session_listener.h"
+#include "server/store/pg_store.h"
+#include "server/store/sqlite_store.h"
+#include "server/store/store_runner.h"
 
 namespace quillor::server {
 namespace {
