@@ -5,8 +5,9 @@
 #include <cstring>
 
 #include "protocol/dispatch.h"
-#include "server/net/game_server.h"
+#include "server/accounts/login.h"
 #include "server/net/peer.h"
+#include "server/net/tunnel_session.h"
 
 namespace quillor::server {
 
@@ -16,31 +17,13 @@ namespace http = boost::beast::http;
 namespace {
 
 constexpr std::size_t kMaxOutgoing = 8 * 1024 * 1024;  // a client this far behind is dropped
-constexpr std::size_t kMaxTunnelWaiting = 1024 * 1024;
 constexpr auto kLoginLimit = std::chrono::seconds(30);
 constexpr auto kHttpLimit = std::chrono::seconds(15);
 constexpr std::string_view kPost = "POST ";
 
 }  // namespace
 
-void TunnelSession::send(const Frame& frame) {
-    if (!open_) return;
-    if (waiting_.size() + frame.size() > kMaxTunnelWaiting) {
-        // Nobody collects the frames; the session is dead.
-        open_ = false;
-        waiting_.clear();
-        return;
-    }
-    waiting_.append(frame.begin(), frame.end());
-}
-
-std::string TunnelSession::takeWaiting() {
-    std::string out;
-    out.swap(waiting_);
-    return out;
-}
-
-GameConnection::GameConnection(asio::ip::tcp::socket socket, GameServer& server)
+GameConnection::GameConnection(asio::ip::tcp::socket socket, ConnectionHost& server)
     : socket_(std::move(socket)), server_(server), deadline_(socket_.get_executor()) {}
 
 void GameConnection::start() {

@@ -15,37 +15,30 @@
 
 namespace quillor::server {
 
-class GameServer;
+class GameConnection;
+class LoginService;
+class Logger;
+class TunnelSession;
 
-// Frames queued for a user who reaches us through an HTTP proxy; each tunnelled request takes
-// them all with its answer.
-class TunnelSession : public ClientLink {
+constexpr std::size_t kMaxFramePayload = 64 * 1024;
+
+// What a connection needs of the listener that accepted it.
+class ConnectionHost {
   public:
-    TunnelSession(boost::asio::ip::address peer, Clock::time_point now)
-        : peer_(std::move(peer)), lastRequest_(now) {}
+    virtual Lobby& lobby() = 0;
+    virtual LoginService& loginService() = 0;
+    virtual Logger& log() = 0;
+    virtual void forget(const std::shared_ptr<GameConnection>& connection) = 0;
+    virtual std::shared_ptr<TunnelSession> tunnel(int32_t userId) = 0;
+    virtual void addTunnel(int32_t userId, std::shared_ptr<TunnelSession> session) = 0;
 
-    void send(const Frame& frame) override;
-    void close() override { open_ = false; }
-    bool isOpen() const override { return open_; }
-
-    std::string takeWaiting();
-    const boost::asio::ip::address& peer() const { return peer_; }
-    Clock::time_point lastRequest() const { return lastRequest_; }
-    void touch(Clock::time_point now) { lastRequest_ = now; }
-    FloodGate& gate() { return gate_; }
-    int32_t userId = 0;
-
-  private:
-    boost::asio::ip::address peer_;
-    Clock::time_point lastRequest_;
-    std::string waiting_;
-    FloodGate gate_;
-    bool open_ = true;
+  protected:
+    ~ConnectionHost() = default;
 };
 
 class GameConnection : public ClientLink, public std::enable_shared_from_this<GameConnection> {
   public:
-    GameConnection(boost::asio::ip::tcp::socket socket, GameServer& server);
+    GameConnection(boost::asio::ip::tcp::socket socket, ConnectionHost& server);
 
     void start();
     void send(const Frame& frame) override;
@@ -74,7 +67,7 @@ class GameConnection : public ClientLink, public std::enable_shared_from_this<Ga
 
     boost::asio::ip::tcp::socket socket_;
     std::string source_;  // the peer's address
-    GameServer& server_;
+    ConnectionHost& server_;
     boost::asio::steady_timer deadline_;
     std::array<uint8_t, 16384> chunk_{};
     std::vector<uint8_t> input_;

@@ -1,6 +1,6 @@
 #include "server/net/game_server.h"
 
-#include "server/net/game_connection.h"
+#include "server/net/tunnel_session.h"
 
 namespace quillor::server {
 

@@ -10,18 +10,15 @@
 #include "server/accounts/login.h"
 #include "server/base/log.h"
 #include "server/lobby/lobby.h"
+#include "server/net/game_connection.h"
 
 namespace quillor::server {
 
-class GameConnection;
-class TunnelSession;
-
-constexpr std::size_t kMaxFramePayload = 64 * 1024;
 constexpr auto kTunnelIdleLimit = std::chrono::minutes(10);
 
 // The game listener: binary frames on a TCP connection, or (when a connection starts with
 // "POST ") one tunnelled frame per HTTP request.
-class GameServer {
+class GameServer : public ConnectionHost {
   public:
     GameServer(boost::asio::io_context& io, const boost::asio::ip::tcp::endpoint& endpoint,
                Lobby& lobby, LoginService& login, Logger& log);
@@ -34,12 +31,12 @@ class GameServer {
     void tick(Clock::time_point now);
 
     // Used by the connections.
-    Lobby& lobby() { return lobby_; }
-    LoginService& loginService() { return login_; }
-    Logger& log() { return log_; }
-    void forget(const std::shared_ptr<GameConnection>& connection);
-    std::shared_ptr<TunnelSession> tunnel(int32_t userId);
-    void addTunnel(int32_t userId, std::shared_ptr<TunnelSession> session);
+    Lobby& lobby() override { return lobby_; }
+    LoginService& loginService() override { return login_; }
+    Logger& log() override { return log_; }
+    void forget(const std::shared_ptr<GameConnection>& connection) override;
+    std::shared_ptr<TunnelSession> tunnel(int32_t userId) override;
+    void addTunnel(int32_t userId, std::shared_ptr<TunnelSession> session) override;
     std::size_t connectionCount() const { return connections_.size(); }
 
   private:

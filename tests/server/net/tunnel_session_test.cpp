@@ -2,8 +2,8 @@
 
 #include <sstream>
 
-#include "server/net/game_connection.h"
 #include "server/net/game_server.h"
+#include "server/net/tunnel_session.h"
 #include "server/store/sqlite_store.h"
 
 namespace quillor::server {
