@@ -46,8 +46,8 @@ int main(int argc, char** argv) {
         engineOptions.seed = options.seed;
         engineOptions.botDelayMin = std::chrono::milliseconds{options.botDelayMinMs};
         engineOptions.botDelayMax = std::chrono::milliseconds{options.botDelayMaxMs};
-        engineOptions.gameLog = gameLog.get();
-        engineOptions.tableLogs = tableLogs.get();
+        if (gameLog) engineOptions.playLogs.push_back(gameLog.get());
+        if (tableLogs) engineOptions.playLogs.push_back(tableLogs.get());
         const ServerConfig& config = server.config();
         if (!config.servers.empty() && !config.lobbyLevels().empty())
             engineOptions.firstTable = config.lobbyLevels().front().start;

@@ -21,9 +21,6 @@ constexpr std::array<const char*, 8> kBotNames = {"東風くん", "南風さん"
 EngineHost::EngineHost(boost::asio::io_context& io, Lobby& lobby, RecordKeeper& records,
                        Logger& log, EngineHostOptions options)
     : io_(io), lobby_(lobby), records_(records), log_(log), options_(options), timer_(io) {
-    for (engine::TableSink* sink :
-         std::initializer_list<engine::TableSink*>{options_.gameLog, options_.tableLogs})
-        if (sink) playLogs_.push_back(sink);
     lobby_.attachEngine(this);
 }
 
@@ -216,27 +213,27 @@ void EngineHost::deliver(int32_t userId, bool bot, const engine::Frame& frame) {
 }
 
 void EngineHost::dealt(const engine::DealtHand& deal) {
-    for (engine::TableSink* log : playLogs_)
+    for (engine::TableSink* log : options_.playLogs)
         log->dealt(deal);
 }
 
 void EngineHost::drew(int16_t table, int seat, int tile) {
-    for (engine::TableSink* log : playLogs_)
+    for (engine::TableSink* log : options_.playLogs)
         log->drew(table, seat, tile);
 }
 
 void EngineHost::discarded(int16_t table, int seat, int tile, bool riichi, int riverIndex) {
-    for (engine::TableSink* log : playLogs_)
+    for (engine::TableSink* log : options_.playLogs)
         log->discarded(table, seat, tile, riichi, riverIndex);
 }
 
 void EngineHost::called(const engine::CallMade& call) {
-    for (engine::TableSink* log : playLogs_)
+    for (engine::TableSink* log : options_.playLogs)
         log->called(call);
 }
 
 void EngineHost::handOver(const engine::HandOutcome& outcome) {
-    for (engine::TableSink* log : playLogs_)
+    for (engine::TableSink* log : options_.playLogs)
         log->handOver(outcome);
 }
 
@@ -279,7 +276,7 @@ void EngineHost::recordGame(const engine::GameOutcome& g, int seat) {
 }
 
 void EngineHost::gameOver(const engine::GameOutcome& g) {
-    for (engine::TableSink* log : playLogs_)
+    for (engine::TableSink* log : options_.playLogs)
         log->gameOver(g);
     auto it = games_.find(g.table);
     const bool demo = it != games_.end() && it->second.demo;

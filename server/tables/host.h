@@ -13,8 +13,6 @@
 #include "server/base/log.h"
 #include "server/engine/table_game.h"
 #include "server/lobby/lobby.h"
-#include "server/logs/game_log.h"
-#include "server/logs/table_logs.h"
 #include "server/store/record_keeper.h"
 
 namespace quillor::server {
@@ -26,8 +24,8 @@ struct EngineHostOptions {
     engine::Millis botDelayMax{1500};
     int16_t firstTable = 1;  // demonstration tables start here
     std::optional<uint64_t> seed;
-    GameLog* gameLog = nullptr;      // every table's play goes here when set
-    TableLogs* tableLogs = nullptr;  // and every game, one file each, here
+    // Told every table's play as it happens (the game log, the table logs), when set.
+    std::vector<engine::TableSink*> playLogs;
 };
 
 class EngineHost : public TableEngine, private engine::TableSink {
@@ -79,7 +77,6 @@ class EngineHost : public TableEngine, private engine::TableSink {
     RecordKeeper& records_;
     Logger& log_;
     EngineHostOptions options_;
-    std::vector<engine::TableSink*> playLogs_;  // the game log and the table logs that are set
     boost::asio::steady_timer timer_;
     engine::ShantenCache cache_;
     std::map<int16_t, Running> games_;
