@@ -6,7 +6,7 @@ cd "${1:-$(dirname "$0")/..}"
 
 # "from to" for every include of one server file by another, as paths without the extension.
 edges=$(grep -rHo --include='*.h' --include='*.cpp' '^#include "server/[^"]*"' server |
-    sed -E 's|^([^:]*)\.[a-z]+:#include "([^"]*)\.[a-z]+"$|\1 \2|' | awk '$1 != $2')
+    sed -E 's|^([^:]*)\.[a-z]+:#include "([^"]*)\.[a-z]+"$|\1 \2|' | awk '$1 != $2' | sort -u)
 
 status=0
 check() {  # $1: what is compared; stdin: "from to" pairs
@@ -18,6 +18,6 @@ check() {  # $1: what is compared; stdin: "from to" pairs
     fi
 }
 check units <<<"$edges"
-awk '{ sub(/\/[^\/]*$/, "", $1); sub(/\/[^\/]*$/, "", $2); if ($1 != $2) print $1, $2 }' \
-    <<<"$edges" | check folders
+check folders < <(awk '{ sub(/\/[^\/]*$/, "", $1); sub(/\/[^\/]*$/, "", $2)
+                        if ($1 != $2) print $1, $2 }' <<<"$edges" | sort -u)
 exit $status
