@@ -10,8 +10,8 @@
 #include <memory>
 #include <string>
 
-#include "engine/table_game.h"
 #include "league.h"
+#include "server/engine/table_game.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include <sstream>
 #include <vector>
 
-#include "engine/bots/brains.h"
-#include "engine/bots/strong_brain.h"
-#include "engine/table_game.h"
+#include "server/engine/bots/brains.h"
+#include "server/engine/bots/strong_brain.h"
+#include "server/engine/table_game.h"
 
 namespace quillor::engine::league {
 namespace {

@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "engine/bots/style.h"
+#include "server/engine/bots/style.h"
 
 namespace quillor::engine::league {
 

@@ -11,13 +11,13 @@
 #include <string>
 #include <vector>
 
-#include "engine/bots/seat_brain.h"
-#include "engine/frames.h"
-#include "engine/random.h"
-#include "engine/requests.h"
-#include "engine/shanten.h"
-#include "engine/wall.h"
 #include "hand/scoring.h"
+#include "server/engine/bots/seat_brain.h"
+#include "server/engine/bots/shanten.h"
+#include "server/engine/frames.h"
+#include "server/engine/random.h"
+#include "server/engine/requests.h"
+#include "server/engine/wall.h"
 
 namespace quillor::engine {
 

@@ -1,9 +1,9 @@
-#include "engine/bots/baseline_brain.h"
+#include "server/engine/bots/baseline_brain.h"
 
 #include <algorithm>
 
-#include "engine/bots/hand_shape.h"
-#include "engine/bots/seen.h"
+#include "server/engine/bots/hand_shape.h"
+#include "server/engine/bots/seen.h"
 
 namespace quillor::engine::bots {
 namespace {

@@ -3,8 +3,8 @@
 // value tiles, riichi on every closed tenpai, folds onto tiles the riichi player cannot win on only
 // with two or more steps to go. Kept as the yardstick of the league benchmark and the tests.
 
-#include "engine/bots/seat_brain.h"
-#include "engine/shanten.h"
+#include "server/engine/bots/seat_brain.h"
+#include "server/engine/bots/shanten.h"
 
 namespace quillor::engine::bots {
 

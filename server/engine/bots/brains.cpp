@@ -1,7 +1,7 @@
-#include "engine/bots/brains.h"
+#include "server/engine/bots/brains.h"
 
-#include "engine/bots/baseline_brain.h"
-#include "engine/bots/strong_brain.h"
+#include "server/engine/bots/baseline_brain.h"
+#include "server/engine/bots/strong_brain.h"
 
 namespace quillor::engine::bots {
 

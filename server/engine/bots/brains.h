@@ -5,8 +5,8 @@
 #include <memory>
 #include <optional>
 
-#include "engine/bots/seat_brain.h"
-#include "engine/shanten.h"
+#include "server/engine/bots/seat_brain.h"
+#include "server/engine/bots/shanten.h"
 
 namespace quillor::engine::bots {
 

@@ -1,9 +1,9 @@
-#include "engine/bots/calls.h"
+#include "server/engine/bots/calls.h"
 
 #include <algorithm>
 
-#include "engine/bots/hand_shape.h"
-#include "engine/bots/offense.h"
+#include "server/engine/bots/hand_shape.h"
+#include "server/engine/bots/offense.h"
 
 namespace quillor::engine::bots {
 namespace {

@@ -4,8 +4,8 @@
 
 #include <optional>
 
-#include "engine/bots/discard_choice.h"
-#include "engine/bots/seat_brain.h"
+#include "server/engine/bots/discard_choice.h"
+#include "server/engine/bots/seat_brain.h"
 
 namespace quillor::engine::bots {
 

@@ -1,9 +1,9 @@
-#include "engine/bots/danger.h"
+#include "server/engine/bots/danger.h"
 
 #include <algorithm>
 
-#include "engine/bots/hand_value.h"
-#include "engine/bots/seen.h"
+#include "server/engine/bots/hand_value.h"
+#include "server/engine/bots/seen.h"
 
 namespace quillor::engine::bots {
 namespace {

@@ -6,8 +6,8 @@
 
 #include <array>
 
-#include "engine/bots/view.h"
-#include "engine/shanten.h"
+#include "server/engine/bots/shanten.h"
+#include "server/engine/bots/view.h"
 
 namespace quillor::engine::bots {
 

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "engine/bots/situation.h"
+#include "server/engine/bots/situation.h"
 
 namespace quillor::engine::bots {
 

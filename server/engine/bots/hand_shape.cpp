@@ -1,4 +1,4 @@
-#include "engine/bots/hand_shape.h"
+#include "server/engine/bots/hand_shape.h"
 
 #include <algorithm>
 

@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "engine/shanten.h"
+#include "server/engine/bots/shanten.h"
 
 namespace quillor::engine::bots {
 

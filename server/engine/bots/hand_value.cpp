@@ -1,4 +1,4 @@
-#include "engine/bots/hand_value.h"
+#include "server/engine/bots/hand_value.h"
 
 #include <algorithm>
 #include <cmath>

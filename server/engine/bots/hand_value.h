@@ -2,9 +2,9 @@
 // What a hand is worth to the seat: the exact value of a win on a given tile, and a guess of the
 // han a hand still far from tenpai will carry.
 
-#include "engine/bots/view.h"
-#include "engine/shanten.h"
 #include "hand/yaku.h"
+#include "server/engine/bots/shanten.h"
+#include "server/engine/bots/view.h"
 
 namespace quillor::engine::bots {
 

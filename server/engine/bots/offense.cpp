@@ -1,9 +1,9 @@
-#include "engine/bots/offense.h"
+#include "server/engine/bots/offense.h"
 
 #include <algorithm>
 
-#include "engine/bots/hand_shape.h"
-#include "engine/bots/hand_value.h"
+#include "server/engine/bots/hand_shape.h"
+#include "server/engine/bots/hand_value.h"
 
 namespace quillor::engine::bots {
 namespace {

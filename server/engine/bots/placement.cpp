@@ -1,4 +1,4 @@
-#include "engine/bots/placement.h"
+#include "server/engine/bots/placement.h"
 
 #include <algorithm>
 #include <cmath>

@@ -6,7 +6,7 @@
 
 #include <array>
 
-#include "engine/bots/view.h"
+#include "server/engine/bots/view.h"
 
 namespace quillor::engine::bots {
 

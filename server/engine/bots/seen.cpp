@@ -1,4 +1,4 @@
-#include "engine/bots/seen.h"
+#include "server/engine/bots/seen.h"
 
 #include <algorithm>
 

@@ -2,8 +2,8 @@
 // Counting what the view shows: the copies of each kind the seat cannot see, and the tiles an
 // opponent can no longer win on.
 
-#include "engine/bots/view.h"
-#include "engine/shanten.h"
+#include "server/engine/bots/shanten.h"
+#include "server/engine/bots/view.h"
 
 namespace quillor::engine::bots {
 

@@ -1,9 +1,9 @@
-#include "engine/bots/situation.h"
+#include "server/engine/bots/situation.h"
 
 #include <algorithm>
 
-#include "engine/bots/placement.h"
-#include "engine/bots/seen.h"
+#include "server/engine/bots/placement.h"
+#include "server/engine/bots/seen.h"
 
 namespace quillor::engine::bots {
 

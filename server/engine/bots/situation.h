@@ -4,10 +4,10 @@
 
 #include <array>
 
-#include "engine/bots/danger.h"
-#include "engine/bots/style.h"
-#include "engine/bots/view.h"
-#include "engine/bots/win_chance.h"
+#include "server/engine/bots/danger.h"
+#include "server/engine/bots/style.h"
+#include "server/engine/bots/view.h"
+#include "server/engine/bots/win_chance.h"
 
 namespace quillor::engine::bots {
 

@@ -1,9 +1,9 @@
-#include "engine/bots/strong_brain.h"
+#include "server/engine/bots/strong_brain.h"
 
 #include <algorithm>
 
-#include "engine/bots/calls.h"
-#include "engine/bots/discard_choice.h"
+#include "server/engine/bots/calls.h"
+#include "server/engine/bots/discard_choice.h"
 
 namespace quillor::engine::bots {
 namespace {
@@ -26,12 +26,12 @@ const DiscardOption* slipOption(const std::vector<DiscardOption>& options, int k
 }  // namespace
 
 StrongBrain::StrongBrain(const Style& style, ShantenCache* cache, std::optional<uint64_t> seed)
-    : style_(style), cache_(cache), random_(seed) {
+    : style_(style), cache_(cache), random_(seed ? *seed : std::random_device{}()) {
     if (!cache_) cache_ = &ownCache_.emplace();
 }
 
 bool StrongBrain::slips() {
-    return style_.slip > 0 && random_.below(1000) < static_cast<uint32_t>(style_.slip * 1000);
+    return style_.slip > 0 && std::uniform_real_distribution<double>(0, 1)(random_) < style_.slip;
 }
 
 SeatAction StrongBrain::onTurn(const BotView& view, const TurnOffer& offer) {
@@ -47,7 +47,8 @@ SeatAction StrongBrain::onTurn(const BotView& view, const TurnOffer& offer) {
     DiscardPick pick = pickDiscard(s, options, hand);
     if (auto kan = chooseKan(s, offer, pick)) return *kan;
     if (!pick.folded && slips())
-        if (const DiscardOption* o = slipOption(options, pick.kind, random_.below(64))) {
+        if (const DiscardOption* o =
+                slipOption(options, pick.kind, static_cast<uint32_t>(random_() % 64))) {
             pick.kind = o->kind;
             pick.riichi = o->riichi;
         }

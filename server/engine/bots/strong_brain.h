@@ -3,11 +3,11 @@
 // points, riichi or dama by expected value, calls that keep a yaku. The strength is a Style.
 
 #include <optional>
+#include <random>
 
-#include "engine/bots/seat_brain.h"
-#include "engine/bots/style.h"
-#include "engine/random.h"
-#include "engine/shanten.h"
+#include "server/engine/bots/seat_brain.h"
+#include "server/engine/bots/shanten.h"
+#include "server/engine/bots/style.h"
 
 namespace quillor::engine::bots {
 
@@ -24,7 +24,7 @@ class StrongBrain : public SeatBrain {
     Style style_;
     ShantenCache* cache_;
     std::optional<ShantenCache> ownCache_;
-    Random random_;
+    std::mt19937_64 random_;
 };
 
 }  // namespace quillor::engine::bots

@@ -1,4 +1,4 @@
-#include "engine/bots/style.h"
+#include "server/engine/bots/style.h"
 
 #include <array>
 #include <utility>

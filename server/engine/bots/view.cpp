@@ -1,4 +1,4 @@
-#include "engine/bots/view.h"
+#include "server/engine/bots/view.h"
 
 #include <algorithm>
 

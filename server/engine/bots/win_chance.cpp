@@ -1,4 +1,4 @@
-#include "engine/bots/win_chance.h"
+#include "server/engine/bots/win_chance.h"
 
 #include <algorithm>
 #include <array>
