@@ -20,7 +20,8 @@ bots::SeatBrain& TableGame::brainOf(int s) {
         bots::BrainSettings settings;
         settings.strength = options_.botStrength;
         settings.cache = cache_;
-        if (options_.seed) settings.seed = *options_.seed * 31u + static_cast<uint64_t>(s) + 1u;
+        // No seed: the bot's slips follow what the seat sees alone, so our bot run as an
+        // outside program plays this seat exactly alike.
         brain = bots::makeBrain(settings);
     }
     return *brain;

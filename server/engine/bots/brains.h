@@ -17,7 +17,7 @@ struct BrainSettings {
     // kept only as the league's yardstick.
     int strength = kStrongest;
     ShantenCache* cache = nullptr;  // shared; may be null
-    std::optional<uint64_t> seed;   // for the gentle bot's slips; none: unpredictable
+    std::optional<uint64_t> seed;   // mixed into the gentle bot's slips; none: the view alone
 };
 
 std::unique_ptr<SeatBrain> makeBrain(const BrainSettings& settings);

@@ -26,12 +26,12 @@ const DiscardOption* slipOption(const std::vector<DiscardOption>& options, int k
 }  // namespace
 
 StrongBrain::StrongBrain(const Style& style, ShantenCache* cache, std::optional<uint64_t> seed)
-    : style_(style), cache_(cache), random_(seed ? *seed : std::random_device{}()) {
+    : style_(style), cache_(cache), salt_(seed.value_or(0)) {
     if (!cache_) cache_ = &ownCache_.emplace();
 }
 
-bool StrongBrain::slips() {
-    return style_.slip > 0 && std::uniform_real_distribution<double>(0, 1)(random_) < style_.slip;
+bool StrongBrain::slips(std::mt19937_64& random) const {
+    return style_.slip > 0 && std::uniform_real_distribution<double>(0, 1)(random) < style_.slip;
 }
 
 SeatAction StrongBrain::onTurn(const BotView& view, const TurnOffer& offer) {
@@ -46,9 +46,10 @@ SeatAction StrongBrain::onTurn(const BotView& view, const TurnOffer& offer) {
     const std::vector<DiscardOption> options = weighDiscards(s, hand, melds, offer.mayRiichi);
     DiscardPick pick = pickDiscard(s, options, hand);
     if (auto kan = chooseKan(s, offer, pick)) return *kan;
-    if (!pick.folded && slips())
+    std::mt19937_64 random(salt_ ^ fingerprint(view));
+    if (!pick.folded && slips(random))
         if (const DiscardOption* o =
-                slipOption(options, pick.kind, static_cast<uint32_t>(random_() % 64))) {
+                slipOption(options, pick.kind, static_cast<uint32_t>(random() % 64))) {
             pick.kind = o->kind;
             pick.riichi = o->riichi;
         }

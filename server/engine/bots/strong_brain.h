@@ -13,18 +13,20 @@ namespace quillor::engine::bots {
 
 class StrongBrain : public SeatBrain {
   public:
+    // The gentle bot's slips are drawn from the view (and the seed, when one is given), so a
+    // copy of the bot that sees the same table slips alike: as an outside program too.
     StrongBrain(const Style& style, ShantenCache* cache, std::optional<uint64_t> seed);
 
     SeatAction onTurn(const BotView& view, const TurnOffer& offer) override;
     SeatAction onCall(const BotView& view, const CallOffer& offer) override;
 
   private:
-    bool slips();
+    bool slips(std::mt19937_64& random) const;
 
     Style style_;
     ShantenCache* cache_;
     std::optional<ShantenCache> ownCache_;
-    std::mt19937_64 random_;
+    uint64_t salt_;
 };
 
 }  // namespace quillor::engine::bots

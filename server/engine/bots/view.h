@@ -17,6 +17,8 @@ struct RiverTile {
     bool riichi = false;     // the tile that declared riichi
     bool called = false;     // claimed by another seat (it lies in that seat's meld)
     int order = 0;           // when it went out, counting every discard of the hand from 0
+
+    bool operator==(const RiverTile&) const = default;
 };
 
 enum class MeldKind : uint8_t { Chi, Pon, Kan, ConcealedKan, AddedKan };
@@ -28,6 +30,7 @@ struct Meld {
     int from = -1;  // absolute seat the claimed tile came from; -1 for a concealed kan
 
     bool open() const { return kind != MeldKind::ConcealedKan; }
+    bool operator==(const Meld&) const = default;
 };
 
 struct SeatView {
@@ -35,6 +38,8 @@ struct SeatView {
     std::vector<Meld> melds;
     bool riichi = false;  // a declaration the table accepted
     int32_t score = 0;
+
+    bool operator==(const SeatView&) const = default;
 };
 
 struct BotView {
@@ -56,6 +61,10 @@ struct BotView {
     int seatWindTile(int s) const { return 31 + 2 * windOf(s); }
     bool closed() const;        // no open meld of the own seat
     int discardsSoFar() const;  // every discard of the hand
+    bool operator==(const BotView&) const = default;
 };
+
+// A hash of everything in the view: two copies of a bot that see the same table agree on it.
+uint64_t fingerprint(const BotView& view);
 
 }  // namespace quillor::engine::bots
