@@ -178,10 +178,12 @@ void TableGame::arm(Millis now) {
     botDue_.reset();
     switch (phase_) {
         case Phase::Discard:
-            if (isBot(actor_))
+            if (isBot(actor_)) {
                 botDue_ = now + botDelay();
-            else
+                askOutside(actor_, now);
+            } else {
                 deadline_ = now + options_.actionLimit;
+            }
             break;
         case Phase::Calls: {
             bool bots = false, humans = false;
@@ -191,6 +193,8 @@ void TableGame::arm(Millis now) {
             }
             if (bots) botDue_ = now + botDelay();
             if (humans) deadline_ = now + options_.actionLimit;
+            for (int s = 0; s < 4; ++s)
+                if (isBot(s) && claims_[static_cast<std::size_t>(s)].waiting) askOutside(s, now);
             break;
         }
         case Phase::HandOver:
@@ -208,12 +212,20 @@ void TableGame::arm(Millis now) {
 }
 
 std::optional<Millis> TableGame::nextWake() const {
-    if (deadline_ && botDue_) return std::min(*deadline_, *botDue_);
-    return deadline_ ? deadline_ : botDue_;
+    std::optional<Millis> wake;
+    auto consider = [&wake](std::optional<Millis> at) {
+        if (at && (!wake || *at < *wake)) wake = at;
+    };
+    consider(deadline_);
+    consider(botDue_);
+    for (const Asked& a : asked_)
+        if (a.asked && !a.answer) consider(a.deadline);
+    return wake;
 }
 
 void TableGame::advance(Millis now) {
     for (int guard = 0; guard < kLoopGuard; ++guard) {
+        if (outsideTimedOut(now)) continue;
         if (botDue_ && *botDue_ <= now) {
             botDue_.reset();
             botActs(now);
@@ -238,14 +250,22 @@ void TableGame::timeout(Millis now) {
             discard(actor_, tile, false, now);
             return;
         }
-        case Phase::Calls:
-            for (Claim& c : claims_)
-                if (c.waiting) {
-                    c.waiting = false;
-                    c.response = Response::Pass;
+        case Phase::Calls: {
+            // An outside seat keeps its own time, which is never shorter than a person's.
+            bool outsideWaits = false;
+            for (int s = 0; s < 4; ++s) {
+                Claim& c = claims_[static_cast<std::size_t>(s)];
+                if (!c.waiting) continue;
+                if (asked_[static_cast<std::size_t>(s)].asked) {
+                    outsideWaits = true;
+                    continue;
                 }
-            resolveCalls(now);
+                c.waiting = false;
+                c.response = Response::Pass;
+            }
+            if (!outsideWaits) resolveCalls(now);
             return;
+        }
         case Phase::HandOver:
             for (Seat& st : seats_)
                 st.ready = true;

@@ -15,6 +15,7 @@
 #include "server/engine/bots/seat_brain.h"
 #include "server/engine/bots/shanten.h"
 #include "server/engine/frames.h"
+#include "server/engine/outside_seat.h"
 #include "server/engine/random.h"
 #include "server/engine/requests.h"
 #include "server/engine/wall.h"
@@ -90,6 +91,7 @@ struct DealtHand {
     int dealer = 0;
     int roundWind = 0;
     int honba = 0;
+    int sticks = 0;  // riichi sticks left on the table from earlier hands
     int doraIndicator = 0;
     std::array<SeatPlayer, 4> players;
     std::array<PaiList, 4> hands;  // 13 tiles each, in the order the deal frame carries them
@@ -102,9 +104,10 @@ struct CallMade {
     int16_t table = 0;
     int seat = 0;
     CallKind kind = CallKind::Pon;
-    PaiList tiles;  // the whole meld
-    int tile = 0;   // the tile claimed, or for a concealed or added kan the tile declared
-    int from = -1;  // the seat the sideways tile came from; -1 for a concealed kan
+    PaiList tiles;    // the whole meld
+    int tile = 0;     // the tile claimed, or for a concealed or added kan the tile declared
+    int from = -1;    // the seat the sideways tile came from; -1 for a concealed kan
+    int newDora = 0;  // a kan's new dora indicator, shown at once; 0 for chi and pon
 };
 
 class TableSink {
@@ -165,6 +168,17 @@ class TableGame {
     // The decisions of seat `s` whenever no person plays it, instead of the table's own bot;
     // kept for later games at this table.
     void setBrain(int s, std::unique_ptr<bots::SeatBrain> brain);
+    // Seat `s` (a bot's) is played by `seat` for this game, until it is released or gives no
+    // answer in time; then the seat's brain plays on. The table does not own it.
+    void setOutsideSeat(int s, OutsideSeat* seat);
+    // The outside seat's answer to what it was last asked, checked like a person's request; one
+    // that comes when nothing is asked is ignored. Applied no sooner than a bot would act.
+    void answerFrom(int s, const bots::SeatAction& action, Millis now);
+    // The outside seat needs another exchange before it can answer (riichi is declared, then
+    // its tile chosen): its time starts again.
+    void moreTimeFor(int s, Millis least, Millis now);
+    // The outside seat failed: the seat's brain plays it from now on.
+    void releaseOutsideSeat(int s, Millis now);
 
     void addWatcher(int32_t userId);
     void removeWatcher(int32_t userId);
@@ -222,6 +236,16 @@ class TableGame {
         bool ready = false;
         bool called = false;
     };
+    // What an outside seat was asked and has not yet answered (or whose answer waits for the
+    // bots' pace).
+    struct Asked {
+        bool asked = false;
+        Millis since{0};
+        Millis deadline{0};
+        bots::TurnOffer turn;
+        bots::CallOffer call;
+        std::optional<bots::SeatAction> answer;
+    };
     enum class Response { None, Pass, Chi, Pon, Kan, Ron };
     struct Claim {
         bool waiting = false;
@@ -273,8 +297,16 @@ class TableGame {
     void botActs(Millis now);
     void botTurn(int s, Millis now);
     void botCall(int s, Millis now);
+    bots::TurnOffer turnOfferFor(int s) const;
+    bots::CallOffer callOfferFor(int s) const;
+    // A seat's answer made its move; what the offer does not allow is replaced as for a bot.
+    void takeTurn(int s, const bots::TurnOffer& offer, const bots::SeatAction& a, Millis now);
+    void takeCall(int s, const bots::CallOffer& offer, const bots::SeatAction& a);
     bots::SeatBrain& brainOf(int s);
     bots::BotView viewFor(int s) const;
+    void askOutside(int s, Millis now);
+    // True when an outside seat ran out of time (it is then released).
+    bool outsideTimedOut(Millis now);
 
     int16_t table_;
     TableSink& sink_;
@@ -307,6 +339,8 @@ class TableGame {
     std::array<Claim, 4> claims_{};
     int discards_ = 0;  // discards of the hand so far, every seat
     std::array<std::unique_ptr<bots::SeatBrain>, 4> brains_;
+    std::array<OutsideSeat*, 4> outside_{};
+    std::array<Asked, 4> asked_{};
     std::optional<Millis> deadline_;
     std::optional<Millis> botDue_;
 };

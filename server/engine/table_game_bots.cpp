@@ -4,6 +4,7 @@
 #include "server/engine/table_game.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "server/engine/bots/brains.h"
 #include "server/engine/table_game_tiles.h"
@@ -85,12 +86,25 @@ bots::BotView TableGame::viewFor(int s) const {
 
 void TableGame::botActs(Millis now) {
     switch (phase_) {
-        case Phase::Discard:
-            if (isBot(actor_)) botTurn(actor_, now);
-            return;
+        case Phase::Discard: {
+            if (!isBot(actor_)) return;
+            Asked& asked = asked_[static_cast<std::size_t>(actor_)];
+            if (!asked.asked) return botTurn(actor_, now);
+            if (!asked.answer) return;  // the outside seat has not answered yet
+            const Asked taken = std::exchange(asked, Asked{});
+            return takeTurn(actor_, taken.turn, *taken.answer, now);
+        }
         case Phase::Calls: {
-            for (int s = 0; s < 4; ++s)
-                if (isBot(s) && claims_[static_cast<std::size_t>(s)].waiting) botCall(s, now);
+            for (int s = 0; s < 4; ++s) {
+                if (!isBot(s) || !claims_[static_cast<std::size_t>(s)].waiting) continue;
+                Asked& asked = asked_[static_cast<std::size_t>(s)];
+                if (!asked.asked) {
+                    botCall(s, now);
+                } else if (asked.answer) {
+                    const Asked taken = std::exchange(asked, Asked{});
+                    takeCall(s, taken.call, *taken.answer);
+                }
+            }
             if (phase_ == Phase::Calls && std::none_of(claims_.begin(), claims_.end(),
                                                        [](const Claim& c) { return c.waiting; }))
                 resolveCalls(now);
@@ -111,7 +125,7 @@ void TableGame::botActs(Millis now) {
     }
 }
 
-void TableGame::botTurn(int s, Millis now) {
+bots::TurnOffer TableGame::turnOfferFor(int s) const {
     const Seat& st = seat(s);
     bots::TurnOffer offer;
     if (st.drawTile) {
@@ -130,7 +144,17 @@ void TableGame::botTurn(int s, Millis now) {
     }
     offer.mayRiichi = st.chiCount == 0 && st.ponCount == 0 && st.minkan == 0 && !st.inReach &&
                       score_[static_cast<std::size_t>(s)] >= 1000 && wall_.liveLeft() >= 4;
-    const bots::SeatAction a = brainOf(s).onTurn(viewFor(s), offer);
+    return offer;
+}
+
+void TableGame::botTurn(int s, Millis now) {
+    const bots::TurnOffer offer = turnOfferFor(s);
+    takeTurn(s, offer, brainOf(s).onTurn(viewFor(s), offer), now);
+}
+
+void TableGame::takeTurn(int s, const bots::TurnOffer& offer, const bots::SeatAction& a,
+                         Millis now) {
+    const Seat& st = seat(s);
     auto offered = [&](bool added) {
         return std::any_of(offer.kans.begin(), offer.kans.end(), [&](const bots::KanChoice& k) {
             return k.tile == a.tile && k.added == added;
@@ -157,10 +181,8 @@ void TableGame::botTurn(int s, Millis now) {
     discard(s, st.drawTile ? st.drawTile : st.hand.back(), false, now);
 }
 
-void TableGame::botCall(int s, Millis /*now*/) {
-    Claim& c = claims_[static_cast<std::size_t>(s)];
-    c.waiting = false;
-    c.response = Response::Pass;
+bots::CallOffer TableGame::callOfferFor(int s) const {
+    const Claim& c = claims_[static_cast<std::size_t>(s)];
     const auto& f = c.options.callOptions;
     bots::CallOffer offer;
     offer.tile = callTile_;
@@ -173,7 +195,18 @@ void TableGame::botCall(int s, Millis /*now*/) {
     if (f[kOptionChi])
         for (int low : c.options.chiOptions)
             if (low != 0) offer.chiLows.push_back(low);
-    const bots::SeatAction a = brainOf(s).onCall(viewFor(s), offer);
+    return offer;
+}
+
+void TableGame::botCall(int s, Millis /*now*/) {
+    const bots::CallOffer offer = callOfferFor(s);
+    takeCall(s, offer, brainOf(s).onCall(viewFor(s), offer));
+}
+
+void TableGame::takeCall(int s, const bots::CallOffer& offer, const bots::SeatAction& a) {
+    Claim& c = claims_[static_cast<std::size_t>(s)];
+    c.waiting = false;
+    c.response = Response::Pass;
     switch (a.kind) {
         case bots::ActionKind::Ron:
             if (offer.mayRon) c.response = Response::Ron;
@@ -193,6 +226,80 @@ void TableGame::botCall(int s, Millis /*now*/) {
         default:
             break;
     }
+}
+
+// --- seats played from outside -------------------------------------------------------------
+
+void TableGame::setOutsideSeat(int s, OutsideSeat* seat) {
+    outside_[static_cast<std::size_t>(s)] = seat;
+    asked_[static_cast<std::size_t>(s)] = {};
+}
+
+void TableGame::askOutside(int s, Millis now) {
+    OutsideSeat* outside = outside_[static_cast<std::size_t>(s)];
+    Asked& asked = asked_[static_cast<std::size_t>(s)];
+    if (!outside || asked.asked) return;
+    Asked next;
+    Millis least{0};
+    if (phase_ == Phase::Discard) {
+        next.turn = turnOfferFor(s);
+        least = outside->askTurn(viewFor(s), next.turn);
+    } else {
+        next.call = callOfferFor(s);
+        const bots::CallOffer& o = next.call;
+        // Nothing to choose: the seat passes at the bots' pace without being asked.
+        if (!o.mayRon && !o.mayPon && !o.mayKan && o.chiLows.empty()) return;
+        least = outside->askCall(viewFor(s), o);
+    }
+    next.asked = true;
+    next.since = now;
+    next.deadline = now + std::max(least, options_.actionLimit);
+    asked = std::move(next);
+}
+
+void TableGame::answerFrom(int s, const bots::SeatAction& action, Millis now) {
+    Asked& asked = asked_[static_cast<std::size_t>(s)];
+    if (!outside_[static_cast<std::size_t>(s)] || !asked.asked || asked.answer) {
+        log("seat " + std::to_string(s) + ": an outside answer to nothing asked is ignored");
+        return;
+    }
+    asked.answer = action;
+    // Before the bots' pace the answer waits for it; after it the answer counts at once.
+    if (!botDue_ || *botDue_ <= now) {
+        botDue_.reset();
+        botActs(now);
+    }
+}
+
+void TableGame::moreTimeFor(int s, Millis least, Millis now) {
+    Asked& asked = asked_[static_cast<std::size_t>(s)];
+    if (!outside_[static_cast<std::size_t>(s)] || !asked.asked || asked.answer) return;
+    asked.since = now;
+    asked.deadline = now + std::max(least, options_.actionLimit);
+}
+
+void TableGame::releaseOutsideSeat(int s, Millis now) {
+    if (!outside_[static_cast<std::size_t>(s)]) return;
+    outside_[static_cast<std::size_t>(s)] = nullptr;
+    if (std::exchange(asked_[static_cast<std::size_t>(s)], Asked{}).asked && running()) {
+        botDue_ = now;
+        advance(now);
+    }
+}
+
+bool TableGame::outsideTimedOut(Millis now) {
+    for (int s = 0; s < 4; ++s) {
+        Asked& asked = asked_[static_cast<std::size_t>(s)];
+        if (!asked.asked || asked.answer || asked.deadline > now) continue;
+        OutsideSeat* outside = std::exchange(outside_[static_cast<std::size_t>(s)], nullptr);
+        const Millis allowed = asked.deadline - asked.since;
+        asked = {};
+        log("seat " + std::to_string(s) + ": no outside answer in time; the bot plays on");
+        if (outside) outside->timedOut(allowed);
+        botDue_ = now;
+        return true;
+    }
+    return false;
 }
 
 }  // namespace quillor::engine

@@ -64,6 +64,7 @@ void TableGame::startHand(Millis now) {
     dealt.dealer = dealer_;
     dealt.roundWind = roundWind_;
     dealt.honba = honba_;
+    dealt.sticks = sticks_;
     dealt.doraIndicator = wall_.doraIndicator(0);
     dealt.players = players_;
     dealt.scores = score_;

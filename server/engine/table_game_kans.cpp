@@ -63,7 +63,8 @@ void TableGame::kan(int s, uint8_t type, int tile, Millis now) {
     st.drawTile = replacement;
     actor_ = s;
     if (wall_.kans() == 4 && st.kanCount < 4) kanPendingAbort_ = 1;
-    CallMade made{table_, s, CallKind::Kan, {tile, tile, tile, tile}, tile, st.meldFrom[k][2]};
+    CallMade made{table_, s, CallKind::Kan, {tile, tile, tile, tile}, tile, st.meldFrom[k][2],
+                  newDora};
     if (type == kKanRequestConcealed) {
         made.kind = CallKind::ConcealedKan;
         made.from = -1;

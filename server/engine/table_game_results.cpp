@@ -158,6 +158,7 @@ void TableGame::finishHand(HandOutcome& out, int32_t userId, int winnerWind, int
     sink_.handOver(out);
     broadcast(roundResultFrame(f));
     claims_ = {};
+    asked_ = {};  // what was asked is moot now
     if (over) {
         endGame(-1, now);
         return;
@@ -192,6 +193,7 @@ void TableGame::endGame(int leaverSeat, Millis /*now*/) {
     phase_ = Phase::GameOver;
     deadline_.reset();
     botDue_.reset();
+    asked_ = {};
     sink_.gameOver(g);
 }
 
