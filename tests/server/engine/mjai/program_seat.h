@@ -1,0 +1,139 @@
+#pragma once
+// Our bot as an outside program, without the process: it reads each line the table writes for
+// its seat back into a SeatState, decides with a brain from that alone, and answers in mjai; the
+// answer is read back as the server reads a program's. It checks on the way that what it rebuilt
+// equals what the table shows its own bot, and that no line shows another seat's tiles.
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <optional>
+
+#include "server/engine/bots/brains.h"
+#include "server/engine/mjai/answers.h"
+#include "server/engine/mjai/seat_state.h"
+#include "server/engine/outside_seat.h"
+#include "table_driver.h"
+
+namespace quillor::engine::mjai::testing {
+
+inline void expectSameOffer(const bots::TurnOffer& a, const bots::TurnOffer& b) {
+    EXPECT_EQ(a.mayTsumo, b.mayTsumo);
+    EXPECT_EQ(a.mayRiichi, b.mayRiichi);
+    ASSERT_EQ(a.kans.size(), b.kans.size());
+    for (std::size_t i = 0; i < a.kans.size(); ++i) {
+        EXPECT_EQ(a.kans[i].tile, b.kans[i].tile);
+        EXPECT_EQ(a.kans[i].added, b.kans[i].added);
+    }
+}
+
+inline void expectSameOffer(const bots::CallOffer& a, const bots::CallOffer& b) {
+    EXPECT_EQ(a.tile, b.tile);
+    EXPECT_EQ(a.from, b.from);
+    EXPECT_EQ(a.addedKan, b.addedKan);
+    EXPECT_EQ(a.mayRon, b.mayRon);
+    EXPECT_EQ(a.mayPon, b.mayPon);
+    EXPECT_EQ(a.mayKan, b.mayKan);
+    EXPECT_EQ(a.chiLows, b.chiLows);
+}
+
+class ProgramSeat : public OutsideSeat {
+  public:
+    ProgramSeat(int seat, PlaySink& sink, int strength, ShantenCache* cache)
+        : seat_(seat), sink_(sink), state_(seat) {
+        bots::BrainSettings settings;
+        settings.strength = strength;
+        settings.cache = cache;
+        brain_ = bots::makeBrain(settings);
+    }
+
+    int seat() const { return seat_; }
+    std::optional<bots::SeatAction> pending;  // the answer the table is to be handed
+    std::map<std::string, int> answers;       // by mjai type
+
+    std::chrono::milliseconds askTurn(const bots::BotView& view,
+                                      const bots::TurnOffer& offer) override {
+        const Line line = events().takeLine();
+        read(line);
+        EXPECT_EQ(state_.decision(), SeatState::Decision::Turn) << line.text;
+        EXPECT_EQ(state_.view(), view) << line.text;
+        expectSameOffer(state_.turnOffer(), offer);
+        const bots::SeatAction a = brain_->onTurn(state_.view(), state_.turnOffer());
+        std::string answer = turnAnswer(state_.view(), a).dump();
+        Reading r = readTurnAnswer(answer, view, offer);
+        count(answer);
+        if (r.declaresRiichi) {
+            events().ownReach();
+            const Line reach = events().takeLine();
+            EXPECT_EQ(reach.text, "[{\"type\":\"reach\",\"actor\":" + std::to_string(seat_) + "}]");
+            read(reach);
+            EXPECT_TRUE(state_.riichiDeclared());
+            answer = riichiTileAnswer(state_.view(), a.tile).dump();
+            r = readTurnAnswer(answer, view, offer, true);
+        }
+        EXPECT_EQ(r.fault, "") << answer;
+        pending = r.action;
+        return std::chrono::seconds(line.starts ? 20 : 2);
+    }
+
+    std::chrono::milliseconds askCall(const bots::BotView& view,
+                                      const bots::CallOffer& offer) override {
+        const Line line = events().takeLine(offer.addedKan);
+        read(line);
+        EXPECT_EQ(state_.decision(), SeatState::Decision::Call) << line.text;
+        EXPECT_EQ(state_.view(), view) << line.text;
+        expectSameOffer(state_.callOffer(), offer);
+        const bots::CallOffer mine = state_.callOffer();
+        const std::string answer =
+            callAnswer(state_.view(), mine, brain_->onCall(state_.view(), mine)).dump();
+        count(answer);
+        const Reading r = readCallAnswer(answer, view, offer);
+        EXPECT_EQ(r.fault, "") << answer;
+        pending = r.action;
+        return std::chrono::seconds(line.starts ? 20 : 2);
+    }
+
+    void timedOut(std::chrono::milliseconds) override { ADD_FAILURE() << "timed out"; }
+
+    // The last line, at the end of the game.
+    void finish() {
+        const Line line = events().takeLine();
+        read(line);
+        EXPECT_TRUE(state_.gameOver()) << line.text;
+    }
+
+  private:
+    SeatEvents& events() { return *sink_.seats[static_cast<std::size_t>(seat_)]; }
+
+    void read(const Line& line) {
+        const auto events = nlohmann::json::parse(line.text);
+        ASSERT_TRUE(events.is_array());
+        ASSERT_FALSE(events.empty());
+        for (const auto& e : events) {
+            const std::string type = e["type"];
+            if (type == "tsumo" && e["actor"] != seat_) {
+                EXPECT_EQ(e["pai"], "?") << line.text;
+            }
+            if (type == "start_kyoku") {
+                for (int s = 0; s < 4; ++s) {
+                    if (s == seat_) continue;
+                    for (const auto& t : e["tehais"][static_cast<std::size_t>(s)]) {
+                        EXPECT_EQ(t, "?") << line.text;
+                    }
+                }
+            }
+            state_.apply(e);
+        }
+    }
+
+    void count(const std::string& answer) {
+        ++answers[nlohmann::json::parse(answer)["type"].get<std::string>()];
+    }
+
+    int seat_;
+    PlaySink& sink_;
+    SeatState state_;
+    std::unique_ptr<bots::SeatBrain> brain_;
+};
+
+}  // namespace quillor::engine::mjai::testing
