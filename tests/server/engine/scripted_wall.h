@@ -8,6 +8,7 @@
 #include <map>
 #include <vector>
 
+#include "hand/tiles.h"
 #include "server/engine/wall.h"
 
 namespace quillor::engine {
