@@ -223,6 +223,8 @@ Reading readCallAnswer(const std::string& line, const bots::BotView& view,
     if (!p.fault.empty()) return fault(p.fault);
     const json& a = p.answer;
     if (p.type == "none") return acts(ActionKind::Pass);
+    if (p.type != "hora" && p.type != "pon" && p.type != "daiminkan" && p.type != "chi")
+        return fault("answered " + p.type + " where it may only call, win or pass");
     const int pai = tileOf(a, "pai");
     if ((a.contains("pai") && pai != offer.tile) || !targetIs(a, offer.from))
         return fault("answered " + p.type + " on another tile than " + tileName(offer.tile) +
@@ -239,16 +241,13 @@ Reading readCallAnswer(const std::string& line, const bots::BotView& view,
             return fault("answered " + p.type + ", which the rules do not allow it now");
         return acts(kan ? ActionKind::Kan : ActionKind::Pon, offer.tile);
     }
-    if (p.type == "chi") {
-        PaiList run = consumed;
-        run.push_back(offer.tile);
-        std::sort(run.begin(), run.end());
-        const bool isRun = consumed.size() == 2 && run[1] == run[0] + 1 && run[2] == run[0] + 2;
-        if (!isRun || !hasPai(offer.chiLows, run[0]))
-            return fault("answered chi, which the rules do not allow it now");
-        return acts(ActionKind::Chi, run[0]);
-    }
-    return fault("answered " + p.type + " where it may only call, win or pass");
+    PaiList run = consumed;
+    run.push_back(offer.tile);
+    std::sort(run.begin(), run.end());
+    const bool isRun = consumed.size() == 2 && run[1] == run[0] + 1 && run[2] == run[0] + 2;
+    if (!isRun || !hasPai(offer.chiLows, run[0]))
+        return fault("answered chi, which the rules do not allow it now");
+    return acts(ActionKind::Chi, run[0]);
 }
 
 }  // namespace quillor::engine::mjai

@@ -188,9 +188,7 @@ void SeatEvents::handOver(const HandOutcome& out) {
 }
 
 void SeatEvents::gameOver(const GameOutcome& /*outcome*/) {
-    // A game left in the middle of a hand: what waited on the hand's course never happens.
-    acceptPending_ = -1;
-    deferredDraw_.reset();
+    // A game left in the middle of a hand ends that hand too.
     if (std::exchange(handRunning_, false)) push({{"type", "end_kyoku"}});
     push({{"type", "end_game"}});
 }
