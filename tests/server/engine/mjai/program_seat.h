@@ -1,7 +1,7 @@
 #pragma once
-// Our bot as an outside program, without the process: it reads each line the table writes for
-// its seat back into a SeatState, decides with a brain from that alone, and answers in mjai; the
-// answer is read back as the server reads a program's. It checks on the way that what it rebuilt
+// Our bot as an outside program, without the process: quillor-mjai-bot's BotPlayer answers each
+// line the table writes for the seat, and the answer is read back as the server reads a
+// program's. It checks on the way that what it rebuilt
 // equals what the table shows its own bot, and that no line shows another seat's tiles.
 
 #include <gtest/gtest.h>
@@ -11,7 +11,7 @@
 
 #include "server/engine/bots/brains.h"
 #include "server/engine/mjai/answers.h"
-#include "server/engine/mjai/seat_state.h"
+#include "server/engine/mjai/bot_player.h"
 #include "server/engine/outside_seat.h"
 #include "table_driver.h"
 
@@ -40,11 +40,12 @@ inline void expectSameOffer(const bots::CallOffer& a, const bots::CallOffer& b) 
 class ProgramSeat : public OutsideSeat {
   public:
     ProgramSeat(int seat, PlaySink& sink, int strength, ShantenCache* cache)
-        : seat_(seat), sink_(sink), state_(seat) {
+        : seat_(seat), sink_(sink) {
         bots::BrainSettings settings;
         settings.strength = strength;
         settings.cache = cache;
         brain_ = bots::makeBrain(settings);
+        player_ = std::make_unique<BotPlayer>(*brain_, seat);
     }
 
     int seat() const { return seat_; }
@@ -54,21 +55,17 @@ class ProgramSeat : public OutsideSeat {
     std::chrono::milliseconds askTurn(const bots::BotView& view,
                                       const bots::TurnOffer& offer) override {
         const Line line = events().takeLine();
-        read(line);
-        EXPECT_EQ(state_.decision(), SeatState::Decision::Turn) << line.text;
-        EXPECT_EQ(state_.view(), view) << line.text;
-        expectSameOffer(state_.turnOffer(), offer);
-        const bots::SeatAction a = brain_->onTurn(state_.view(), state_.turnOffer());
-        std::string answer = turnAnswer(state_.view(), a).dump();
+        std::string answer = play(line);
+        EXPECT_EQ(state().decision(), SeatState::Decision::Turn) << line.text;
+        EXPECT_EQ(state().view(), view) << line.text;
+        expectSameOffer(state().turnOffer(), offer);
         Reading r = readTurnAnswer(answer, view, offer);
-        count(answer);
         if (r.declaresRiichi) {
             events().ownReach();
             const Line reach = events().takeLine();
             EXPECT_EQ(reach.text, "[{\"type\":\"reach\",\"actor\":" + std::to_string(seat_) + "}]");
-            read(reach);
-            EXPECT_TRUE(state_.riichiDeclared());
-            answer = riichiTileAnswer(state_.view(), a.tile).dump();
+            answer = play(reach);
+            EXPECT_TRUE(state().riichiDeclared());
             r = readTurnAnswer(answer, view, offer, true);
         }
         EXPECT_EQ(r.fault, "") << answer;
@@ -79,14 +76,10 @@ class ProgramSeat : public OutsideSeat {
     std::chrono::milliseconds askCall(const bots::BotView& view,
                                       const bots::CallOffer& offer) override {
         const Line line = events().takeLine(offer.addedKan);
-        read(line);
-        EXPECT_EQ(state_.decision(), SeatState::Decision::Call) << line.text;
-        EXPECT_EQ(state_.view(), view) << line.text;
-        expectSameOffer(state_.callOffer(), offer);
-        const bots::CallOffer mine = state_.callOffer();
-        const std::string answer =
-            callAnswer(state_.view(), mine, brain_->onCall(state_.view(), mine)).dump();
-        count(answer);
+        const std::string answer = play(line);
+        EXPECT_EQ(state().decision(), SeatState::Decision::Call) << line.text;
+        EXPECT_EQ(state().view(), view) << line.text;
+        expectSameOffer(state().callOffer(), offer);
         const Reading r = readCallAnswer(answer, view, offer);
         EXPECT_EQ(r.fault, "") << answer;
         pending = r.action;
@@ -95,20 +88,21 @@ class ProgramSeat : public OutsideSeat {
 
     void timedOut(std::chrono::milliseconds) override { ADD_FAILURE() << "timed out"; }
 
-    // The last line, at the end of the game.
+    // The last line, at the end of the game, answered with none.
     void finish() {
         const Line line = events().takeLine();
-        read(line);
-        EXPECT_TRUE(state_.gameOver()) << line.text;
+        EXPECT_EQ(play(line), R"({"type":"none"})");
+        EXPECT_TRUE(state().gameOver()) << line.text;
     }
 
   private:
     SeatEvents& events() { return *sink_.seats[static_cast<std::size_t>(seat_)]; }
+    const SeatState& state() const { return player_->state(); }
 
-    void read(const Line& line) {
+    // The line checked for hidden tiles, then answered by our bot.
+    std::string play(const Line& line) {
         const auto events = nlohmann::json::parse(line.text);
-        ASSERT_TRUE(events.is_array());
-        ASSERT_FALSE(events.empty());
+        EXPECT_TRUE(events.is_array() && !events.empty()) << line.text;
         for (const auto& e : events) {
             const std::string type = e["type"];
             if (type == "tsumo" && e["actor"] != seat_) {
@@ -122,18 +116,16 @@ class ProgramSeat : public OutsideSeat {
                     }
                 }
             }
-            state_.apply(e);
         }
-    }
-
-    void count(const std::string& answer) {
+        const std::string answer = player_->answer(line.text);
         ++answers[nlohmann::json::parse(answer)["type"].get<std::string>()];
+        return answer;
     }
 
     int seat_;
     PlaySink& sink_;
-    SeatState state_;
     std::unique_ptr<bots::SeatBrain> brain_;
+    std::unique_ptr<BotPlayer> player_;
 };
 
 }  // namespace quillor::engine::mjai::testing
