@@ -19,6 +19,8 @@ int main(int argc, char** argv) {
     }
     // A file size limit makes writes fail like a full disk instead of ending the process.
     std::signal(SIGXFSZ, SIG_IGN);
+    // An mjai program that exits while a line is written to it must not end the server.
+    std::signal(SIGPIPE, SIG_IGN);
     try {
         const auto& options = *parsed.options;
         Logger engineLog(std::cerr, options.logLevel);
@@ -46,6 +48,8 @@ int main(int argc, char** argv) {
         engineOptions.seed = options.seed;
         engineOptions.botDelayMin = std::chrono::milliseconds{options.botDelayMinMs};
         engineOptions.botDelayMax = std::chrono::milliseconds{options.botDelayMaxMs};
+        engineOptions.mjaiBot = options.mjaiBot;
+        engineOptions.programFolder = std::filesystem::absolute(options.dataDir);
         if (gameLog) engineOptions.playLogs.push_back(gameLog.get());
         if (tableLogs) engineOptions.playLogs.push_back(tableLogs.get());
         const ServerConfig& config = server.config();

@@ -43,6 +43,11 @@ std::string helpText() {
            "  --demo-tables N          tables that run bot-only games for watchers\n"
            "  --bot-delay MIN-MAX      milliseconds a bot takes over an action while a person\n"
            "                           sits at its table (default 500-1500; 0-0 for tests)\n"
+           "  --mjai-bot COMMAND       every bot seat is played by its own process of\n"
+           "                           COMMAND, an mjai program run with /bin/sh -c in DIR\n"
+           "                           (one per seat and game); one that fails is replaced\n"
+           "                           by the built-in bot. Example:\n"
+           "                           --mjai-bot \"quillor-mjai-bot --strength 2\"\n"
            "  --seed N                 deterministic walls (for tests)\n"
            "  --log-level LEVEL        error, warn, info (default) or debug\n"
            "  --game-log FILE          append every deal, draw, discard, call, result and game\n"
@@ -109,6 +114,9 @@ OptionsResult parseOptions(const std::vector<std::string>& args) {
             uint64_t seed = 0;
             ok = parseNumber<uint64_t>(value, seed, 0, std::numeric_limits<uint64_t>::max());
             if (ok) options.seed = seed;
+        } else if (name == "--mjai-bot") {
+            options.mjaiBot = value;
+            ok = !value.empty();
         } else if (name == "--game-log") {
             options.gameLog = value;
             ok = !value.empty();

@@ -25,6 +25,9 @@ struct ServerOptions {
     int botDelayMinMs = 500;
     int botDelayMaxMs = 1500;
     std::optional<uint64_t> seed;
+    // An mjai program for every bot seat (a /bin/sh command); empty: each level's own or the
+    // built-in bot.
+    std::string mjaiBot;
     LogLevel logLevel = LogLevel::info;
     std::string gameLog;  // empty: no game log
     std::string logDir;   // empty: hosted games are not kept as log files

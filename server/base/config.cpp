@@ -49,6 +49,7 @@ ServerListEntry entryFromJson(const json& item) {
         level.rate = static_cast<int16_t>(rate);
         level.start = static_cast<int16_t>(start);
         level.end = static_cast<int16_t>(end);
+        level.mjaiBot = lv.value("mjaiBot", std::string());
         entry.levels.push_back(level);
     }
     return entry;
@@ -129,8 +130,13 @@ std::string configToJson(const ServerConfig& config) {
     doc["chatIntervalMs"] = config.chatIntervalMs;
     doc["watchersMayChat"] = config.watchersMayChat;
     doc["servers"] = json::array();
-    for (const auto& entry : config.servers)
-        doc["servers"].push_back(entryToJson(entry));
+    for (const auto& entry : config.servers) {
+        json item = entryToJson(entry);
+        for (std::size_t i = 0; i < entry.levels.size(); ++i)
+            if (!entry.levels[i].mjaiBot.empty())
+                item["levels"][i]["mjaiBot"] = entry.levels[i].mjaiBot;
+        doc["servers"].push_back(std::move(item));
+    }
     return doc.dump(2) + "\n";
 }
 

@@ -12,6 +12,9 @@ struct LevelConfig {
     int16_t rate = 0;  // minimum points to reserve; 0 = none
     int16_t start = 0;
     int16_t end = 0;
+    // An mjai program (a /bin/sh command) that plays every bot seat of the level's tables;
+    // empty: the built-in bot. Kept to this server's own file, never announced to others.
+    std::string mjaiBot = {};
 };
 
 struct ServerListEntry {

@@ -103,13 +103,65 @@ void EngineHost::startGame(Table& table, const std::vector<int32_t>& humans, boo
     std::vector<int32_t> watchers;
     if (r.game) watchers = r.game->watchers();
     engine::TableSink& sink = *this;
+    r.game.reset();
+    r.programs = {};
     r.game = std::make_unique<engine::TableGame>(table.number, sink, eo);
     r.demo = demo;
     r.restartAt.reset();
     for (int32_t w : watchers)
         r.game->addWatcher(w);
     log_.info("table ", table.number, ": game starts with ", humans.size(), " player(s)");
+    std::string command = options_.mjaiBot;
+    if (const LevelConfig* level = lobby_.config().levelOf(table.number); command.empty() && level)
+        command = level->mjaiBot;
+    if (!command.empty()) startPrograms(r, table.number, players, command);
     r.game->startGame(players, now());
+}
+
+void EngineHost::startPrograms(Running& r, int16_t table,
+                               const std::array<engine::SeatPlayer, 4>& players,
+                               const std::string& command) {
+    std::array<std::string, 4> names;
+    for (std::size_t s = 0; s < 4; ++s)
+        names[s] = players[s].nickname;
+    engine::TableGame* game = r.game.get();
+    auto replaced = [this, table](int s, const std::string& reason) {
+        log_.warn("table ", table, " seat ", s,
+                  ": mjai program replaced by the built-in bot: ", reason);
+    };
+    for (int s = 0; s < 4; ++s) {
+        if (!players[static_cast<std::size_t>(s)].bot) continue;
+        MjaiSeat::Hooks hooks;
+        hooks.answer = [this, game, s](const engine::bots::SeatAction& a) {
+            game->answerFrom(s, a, now());
+        };
+        hooks.moreTime = [this, game, s](std::chrono::milliseconds least) {
+            game->moreTimeFor(s, least, now());
+        };
+        hooks.failed = [this, game, s, replaced](const std::string& reason, bool tableKnows) {
+            replaced(s, reason);
+            if (!tableKnows) game->releaseOutsideSeat(s, now());
+        };
+        hooks.errorLine = [this, table, s](const std::string& text) {
+            log_.debug("table ", table, " seat ", s, ": mjai program: ", text);
+        };
+        auto seat = std::make_unique<MjaiSeat>(s, names, command, std::move(hooks));
+        std::string reason;
+        if (!seat->start(io_, options_.programFolder, reason)) {
+            replaced(s, reason);
+            continue;
+        }
+        game->setOutsideSeat(s, seat.get());
+        r.programs[static_cast<std::size_t>(s)] = std::move(seat);
+    }
+}
+
+template <typename Tell>
+void EngineHost::tellPrograms(int16_t table, Tell tell) {
+    auto it = games_.find(table);
+    if (it == games_.end()) return;
+    for (auto& program : it->second.programs)
+        if (program) tell(*program);
 }
 
 void EngineHost::onTableFull(Table& table) {
@@ -213,26 +265,31 @@ void EngineHost::deliver(int32_t userId, bool bot, const engine::Frame& frame) {
 }
 
 void EngineHost::dealt(const engine::DealtHand& deal) {
+    tellPrograms(deal.table, [&](MjaiSeat& p) { p.dealt(deal); });
     for (engine::TableSink* log : options_.playLogs)
         log->dealt(deal);
 }
 
 void EngineHost::drew(int16_t table, int seat, int tile) {
+    tellPrograms(table, [&](MjaiSeat& p) { p.drew(seat, tile); });
     for (engine::TableSink* log : options_.playLogs)
         log->drew(table, seat, tile);
 }
 
 void EngineHost::discarded(int16_t table, int seat, int tile, bool riichi, int riverIndex) {
+    tellPrograms(table, [&](MjaiSeat& p) { p.discarded(seat, tile, riichi); });
     for (engine::TableSink* log : options_.playLogs)
         log->discarded(table, seat, tile, riichi, riverIndex);
 }
 
 void EngineHost::called(const engine::CallMade& call) {
+    tellPrograms(call.table, [&](MjaiSeat& p) { p.called(call); });
     for (engine::TableSink* log : options_.playLogs)
         log->called(call);
 }
 
 void EngineHost::handOver(const engine::HandOutcome& outcome) {
+    tellPrograms(outcome.table, [&](MjaiSeat& p) { p.handOver(outcome); });
     for (engine::TableSink* log : options_.playLogs)
         log->handOver(outcome);
 }
@@ -276,6 +333,7 @@ void EngineHost::recordGame(const engine::GameOutcome& g, int seat) {
 }
 
 void EngineHost::gameOver(const engine::GameOutcome& g) {
+    tellPrograms(g.table, [&](MjaiSeat& p) { p.gameOver(g); });
     for (engine::TableSink* log : options_.playLogs)
         log->gameOver(g);
     auto it = games_.find(g.table);

@@ -5,6 +5,7 @@
 
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/steady_timer.hpp>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <optional>
@@ -13,6 +14,7 @@
 #include "server/base/log.h"
 #include "server/engine/table_game.h"
 #include "server/lobby/lobby.h"
+#include "server/programs/mjai_seat.h"
 #include "server/store/record_keeper.h"
 
 namespace quillor::server {
@@ -26,6 +28,11 @@ struct EngineHostOptions {
     std::optional<uint64_t> seed;
     // Told every table's play as it happens (the game log, the table logs), when set.
     std::vector<engine::TableSink*> playLogs;
+    // An mjai program that plays every bot seat instead of the built-in bot (a /bin/sh
+    // command, one process a seat a game, run in `programFolder`); empty: each level's own
+    // from server.json, or the built-in bot.
+    std::string mjaiBot;
+    std::filesystem::path programFolder;
 };
 
 class EngineHost : public TableEngine, private engine::TableSink {
@@ -50,6 +57,8 @@ class EngineHost : public TableEngine, private engine::TableSink {
 
   private:
     struct Running {
+        // Declared first, so that the game goes before the programs that play its seats.
+        std::array<std::unique_ptr<MjaiSeat>, 4> programs;
         std::unique_ptr<engine::TableGame> game;
         bool demo = false;
         std::optional<engine::Millis> restartAt;  // demo tables start again after a pause
@@ -68,6 +77,11 @@ class EngineHost : public TableEngine, private engine::TableSink {
     engine::Millis now() const;
     void startGame(Table& table, const std::vector<int32_t>& humans, bool demo);
     engine::SeatPlayer botPlayer(int index) const;
+    void startPrograms(Running& running, int16_t table,
+                       const std::array<engine::SeatPlayer, 4>& players,
+                       const std::string& command);
+    template <typename Tell>
+    void tellPrograms(int16_t table, Tell tell);
     void leaveTable(OnlineUser& user);
     void fillWaitingTables(engine::Millis now);
     void recordGame(const engine::GameOutcome& outcome, int seat);

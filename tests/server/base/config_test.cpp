@@ -37,6 +37,21 @@ TEST(ServerConfig, RefusesWhatTheWireCannotCarry) {
         EXPECT_THROW(parseConfig(text), std::runtime_error) << text;
 }
 
+// A level's own mjai program stays in this server's file: the shared server list never shows it.
+TEST(ServerConfig, ALevelsMjaiProgramIsKeptInTheFileOnly) {
+    const ServerConfig config =
+        parseConfig(R"({"servers":[{"name":"s","levels":[{"name":"a","start":1,"end":10},)"
+                    R"({"name":"b","start":11,"end":20,"mjaiBot":"./bot --fast"}]}]})");
+    EXPECT_EQ(config.lobbyLevels()[0].mjaiBot, "");
+    EXPECT_EQ(config.lobbyLevels()[1].mjaiBot, "./bot --fast");
+    EXPECT_EQ(parseConfig(configToJson(config)).lobbyLevels()[1].mjaiBot, "./bot --fast");
+    EXPECT_EQ(configToJson(defaultConfig()).find("mjaiBot"), std::string::npos);
+    EXPECT_EQ(serverEntryToJson(config.servers[0]).find("bot --fast"), std::string::npos);
+    EXPECT_THROW(parseConfig(R"({"servers":[{"name":"s","levels":[{"name":"a","start":1,)"
+                             R"("end":10,"mjaiBot":7}]}]})"),
+                 std::runtime_error);
+}
+
 TEST(PlayRecordText, FiftyThreeLinesInTheirPlaces) {
     PlayRecord r;
     r.played = 4;
