@@ -203,8 +203,18 @@ void ChildProgram::outputGone(std::string what) {
     out_.close(ignored);
     if (finishing_) return;
     reap(kExitWait, [self = shared_from_this(), what](int status) {
-        self->fail(status < 0 ? what : describe(status));
+        self->afterErrors(kExitWait, status < 0 ? what : describe(status));
     });
+}
+
+void ChildProgram::afterErrors(int tries, std::string what) {
+    // Its last error line may still be on its way: it tells what went wrong.
+    if (!err_.is_open() || tries <= 0) return fail(what);
+    reapTimer_.expires_after(kPoll);
+    reapTimer_.async_wait(
+        [self = shared_from_this(), tries, what = std::move(what)](boost::system::error_code ec) {
+            if (!ec) self->afterErrors(tries - 1, what);
+        });
 }
 
 void ChildProgram::reap(int tries, std::function<void(int)> done) {

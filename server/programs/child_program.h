@@ -64,6 +64,8 @@ class ChildProgram : public std::enable_shared_from_this<ChildProgram> {
     // Waits (polling) up to `tries` times 20 ms for it to exit; then kills what is left of its
     // group, reaps it and calls `done` with its wait status (-1 when it had not exited).
     void reap(int tries, std::function<void(int status)> done);
+    // Reports `what` once its standard error is read to the end (or after `tries` polls).
+    void afterErrors(int tries, std::string what);
     void fail(const std::string& what);
 
     pid_t pid_;

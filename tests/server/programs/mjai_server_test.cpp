@@ -1,0 +1,125 @@
+// Whole games on the real server with mjai programs in the three bot seats and a player made of
+// the client's own table code in the fourth: our bot as a program plays exactly as the built-in
+// bot on the same walls, and a program that fails is replaced by the built-in bot, logged once,
+// with nothing else changed.
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <regex>
+
+#include "integration/process.h"
+#include "integration/table_player.h"
+#include "shell/temp_dir.h"
+
+namespace quillor::testing {
+namespace {
+
+using namespace std::chrono_literals;
+
+struct Played {
+    bool finished = false;
+    std::string gameLog;
+    std::string serverLog;
+};
+
+Played play(uint64_t seed, const std::vector<std::string>& extra = {}) {
+    TempDir logs;
+    std::vector<std::string> args = {
+        "--seed",     std::to_string(seed),        "--bots-after", "1", "--bot-delay", "0-0",
+        "--game-log", (logs / "game.log").string()};
+    args.insert(args.end(), extra.begin(), extra.end());
+    Played out;
+    {
+        ServerProcess server(args, {}, logs / "server.log");
+        Seat player;
+        if (!connect(player, server.gamePort, "mjai-player")) return out;
+        player.bench->client.session.selectedTable = 3;
+        player.bench->client.session.blnBooked = false;
+        player.bench->sender.sendMessage(kBookRequest);
+        flush(player);
+        // As the four-player game test plays: the timer's tick lets the player go on to the
+        // next hand.
+        for (auto end = std::chrono::steady_clock::now() + 300s;
+             !player.gameOver && std::chrono::steady_clock::now() < end;) {
+            receive(player, 5ms);
+            act(player);
+            flush(player);
+            player.bench->table.expireTick();
+            flush(player);
+        }
+        out.finished = player.gameOver;
+        EXPECT_EQ(server.stop(), 0);
+    }
+    out.gameLog = readBytes(logs / "game.log");
+    out.serverLog = readBytes(logs / "server.log");
+    return out;
+}
+
+// The seats named in "mjai program replaced" lines, with the reasons.
+std::map<int, std::vector<std::string>> replaced(const std::string& serverLog) {
+    std::map<int, std::vector<std::string>> seats;
+    static const std::regex line(
+        R"(table 3 seat (\d): mjai program replaced by the built-in bot: (.*))");
+    for (std::sregex_iterator it(serverLog.begin(), serverLog.end(), line), end; it != end; ++it)
+        seats[std::stoi((*it)[1])].push_back((*it)[2]);
+    return seats;
+}
+
+const Played& builtIn(uint64_t seed) {
+    static std::map<uint64_t, Played> games;
+    auto it = games.find(seed);
+    if (it == games.end()) it = games.emplace(seed, play(seed)).first;
+    return it->second;
+}
+
+TEST(MjaiServer, OurBotAsAProgramPlaysExactlyAsTheBuiltInBot) {
+    for (uint64_t seed : {11, 12}) {
+        const Played& reference = builtIn(seed);
+        ASSERT_TRUE(reference.finished);
+        const Played mjai = play(seed, {"--mjai-bot", QUILLOR_MJAI_BOT " --strength 3"});
+        ASSERT_TRUE(mjai.finished) << "seed " << seed;
+        EXPECT_TRUE(replaced(mjai.serverLog).empty()) << mjai.serverLog;
+        EXPECT_EQ(mjai.gameLog, reference.gameLog) << "seed " << seed;
+        EXPECT_NE(reference.gameLog.find("\"event\":\"end\""), std::string::npos);
+    }
+}
+
+struct Fault {
+    const char* name;
+    std::string command;
+    const char* reason;
+};
+
+class FailingProgram : public ::testing::TestWithParam<Fault> {};
+
+TEST_P(FailingProgram, IsReplacedByTheBuiltInBotLoggedOnceAndNothingElseChanges) {
+    const Fault& f = GetParam();
+    const Played& reference = builtIn(11);
+    ASSERT_TRUE(reference.finished);
+    const Played faulty = play(11, {"--mjai-bot", f.command});
+    ASSERT_TRUE(faulty.finished);
+    // It failed at its first line, so the built-in bot made every choice of the seat.
+    EXPECT_EQ(faulty.gameLog, reference.gameLog);
+    const auto seats = replaced(faulty.serverLog);
+    ASSERT_EQ(seats.size(), 3u) << faulty.serverLog;
+    for (const auto& [seat, reasons] : seats) {
+        ASSERT_EQ(reasons.size(), 1u) << "seat " << seat;
+        EXPECT_NE(reasons[0].find("\"" + f.command + "\" "), std::string::npos) << reasons[0];
+        EXPECT_NE(reasons[0].find(f.reason), std::string::npos) << reasons[0];
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, FailingProgram,
+    ::testing::Values(Fault{"ExitsAtOnce", "echo 'no model here' >&2; exit 3",
+                            "exited with status 3 (no model here)"},
+                      Fault{"AnswersGarbage", "while read line; do echo garbage; done",
+                            "answered garbage, which is not an mjai action"},
+                      Fault{"NeverAnswers", "cat > /dev/null", "gave no answer within 20 s"},
+                      Fault{"DiscardsATileItDoesNotHold", QUILLOR_FOREIGN_TILE_BOT,
+                            "which it does not hold"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace quillor::testing
