@@ -46,6 +46,7 @@ int main(int argc, char** argv) {
         engineOptions.seed = options.seed;
         engineOptions.botDelayMin = std::chrono::milliseconds{options.botDelayMinMs};
         engineOptions.botDelayMax = std::chrono::milliseconds{options.botDelayMaxMs};
+        engineOptions.botStrength = options.botStrength;
         if (gameLog) engineOptions.playLogs.push_back(gameLog.get());
         if (tableLogs) engineOptions.playLogs.push_back(tableLogs.get());
         const ServerConfig& config = server.config();

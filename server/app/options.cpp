@@ -43,6 +43,9 @@ std::string helpText() {
            "  --demo-tables N          tables that run bot-only games for watchers\n"
            "  --bot-delay MIN-MAX      milliseconds a bot takes over an action while a person\n"
            "                           sits at its table (default 500-1500; 0-0 for tests)\n"
+           "  --bot-strength N         bots of every level play at strength N: 1 gentle,\n"
+           "                           2 solid, 3 the best (default: each level's botStrength\n"
+           "                           in server.json)\n"
            "  --seed N                 deterministic walls (for tests)\n"
            "  --log-level LEVEL        error, warn, info (default) or debug\n"
            "  --game-log FILE          append every deal, draw, discard, call, result and game\n"
@@ -103,6 +106,10 @@ OptionsResult parseOptions(const std::vector<std::string>& args) {
                  parseNumber<int>(value.substr(0, dash), options.botDelayMinMs, 0, 60000) &&
                  parseNumber<int>(value.substr(dash + 1), options.botDelayMaxMs,
                                   options.botDelayMinMs, 60000);
+        } else if (name == "--bot-strength") {
+            int strength = 0;
+            ok = parseNumber<int>(value, strength, 1, 3);
+            if (ok) options.botStrength = strength;
         } else if (name == "--demo-tables") {
             ok = parseNumber<int>(value, options.demoTables, 0, 500);
         } else if (name == "--seed") {

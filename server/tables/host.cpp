@@ -97,6 +97,11 @@ void EngineHost::startGame(Table& table, const std::vector<int32_t>& humans, boo
     eo.botDelayMax = options_.botDelayMax;
     eo.alwaysPaced = demo;
     eo.watchersMayChat = lobby_.config().watchersMayChat;
+    eo.chankan = lobby_.config().chankan;
+    const LevelConfig* level = lobby_.config().levelOf(table.number);
+    eo.botStrength = options_.botStrength ? *options_.botStrength
+                     : level              ? level->botStrength
+                                          : botStrengthForRate(0);
     ++gamesStarted_;
     Running& r = games_[table.number];
     // Watchers of a demo table stay for the next game.
