@@ -170,7 +170,7 @@ YakuOutlook yakuOutlook(const BotView& view, const KindCounts& concealed,
             ++pairs;
     }
     if (meldsSimple) {
-        static constexpr std::array<double, 4> kTanyao = {0.9, 0.7, 0.45, 0.2};
+        static constexpr std::array<double, 4> kTanyao = {0.9, 0.6, 0.3, 0.1};
         if (yaochu < 4) {
             out.routeHan += kTanyao[idx(yaochu)];
             route = std::max(route, kTanyao[idx(yaochu)]);

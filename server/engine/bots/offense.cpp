@@ -96,7 +96,12 @@ double handOffense(const Situation& s, const KindCounts& concealed, const std::v
     std::array<double, kSteps> later{};
     for (int i = 1; i < kSteps; ++i)
         later[idx(i)] = s.style.typicalAccepts[idx(std::min(i, 4))] * s.style.laterScale * speed;
-    const double win = s.style.typicalWaits * s.style.winPerWait / s.unseenTotal;
+    // One step from tenpai the waits to come are counted; further away a typical wait is assumed.
+    const double waits =
+        shanten == 1 && s.style.lookAhead
+            ? waitsAfterTenpai(concealed, static_cast<int>(melds.size()), s.unseen, s.cache)
+            : s.style.typicalWaits;
+    const double win = waits * s.style.winPerWait / s.unseenTotal;
     return winChance(shanten, accepts * speed, later, win, s.race) * yakuChance *
            s.winWorth(value + s.bonus);
 }

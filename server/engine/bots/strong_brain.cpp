@@ -6,32 +6,10 @@
 #include "server/engine/bots/discard_choice.h"
 
 namespace quillor::engine::bots {
-namespace {
 
-// A gentle bot's slip: a discard that keeps the same distance to tenpai but accepts less.
-const DiscardOption* slipOption(const std::vector<DiscardOption>& options, int kind,
-                                uint32_t pick) {
-    const DiscardOption* chosen = nullptr;
-    for (const DiscardOption& o : options)
-        if (o.kind == kind) chosen = &o;
-    if (!chosen) return nullptr;
-    std::vector<const DiscardOption*> near;
-    for (const DiscardOption& o : options)
-        if (o.kind != kind && o.shanten == chosen->shanten && o.offense >= 0.6 * chosen->offense)
-            near.push_back(&o);
-    if (near.empty()) return nullptr;
-    return near[pick % near.size()];
-}
-
-}  // namespace
-
-StrongBrain::StrongBrain(const Style& style, ShantenCache* cache, std::optional<uint64_t> seed)
-    : style_(style), cache_(cache), random_(seed ? *seed : std::random_device{}()) {
+StrongBrain::StrongBrain(const Style& style, ShantenCache* cache)
+    : style_(style), cache_(cache) {
     if (!cache_) cache_ = &ownCache_.emplace();
-}
-
-bool StrongBrain::slips() {
-    return style_.slip > 0 && std::uniform_real_distribution<double>(0, 1)(random_) < style_.slip;
 }
 
 SeatAction StrongBrain::onTurn(const BotView& view, const TurnOffer& offer) {
@@ -44,14 +22,8 @@ SeatAction StrongBrain::onTurn(const BotView& view, const TurnOffer& offer) {
     const KindCounts hand = countKinds(view.hand);
     const auto& melds = view.self().melds;
     const std::vector<DiscardOption> options = weighDiscards(s, hand, melds, offer.mayRiichi);
-    DiscardPick pick = pickDiscard(s, options, hand);
+    const DiscardPick pick = pickDiscard(s, options, hand);
     if (auto kan = chooseKan(s, offer, pick)) return *kan;
-    if (!pick.folded && slips())
-        if (const DiscardOption* o =
-                slipOption(options, pick.kind, static_cast<uint32_t>(random_() % 64))) {
-            pick.kind = o->kind;
-            pick.riichi = o->riichi;
-        }
     return {pick.riichi ? ActionKind::Riichi : ActionKind::Discard, kindTile(pick.kind)};
 }
 
