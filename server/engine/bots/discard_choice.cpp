@@ -13,10 +13,6 @@ constexpr std::size_t idx(int k) {
     return static_cast<std::size_t>(k);
 }
 
-// A step back from tenpai is weighed in full when the hand nearer a win is worth less than a
-// third of it: no yaku, no wait left.
-constexpr double kDeadHand = 3;
-
 // Ties in risk are this close (points); among them the better hand is kept.
 constexpr double kSameRisk = 20;
 
@@ -80,7 +76,8 @@ std::vector<DiscardOption> weighDiscards(const Situation& s, const KindCounts& h
     for (const DiscardOption& o : out)
         if (o.shanten == fastest) bestFast = std::max(bestFast, o.offense);
     for (DiscardOption& o : out) {
-        if (o.shanten > fastest && o.offense < kDeadHand * bestFast) o.offense *= s.style.stepBack;
+        if (o.shanten > fastest && o.offense < s.style.deadHand * bestFast)
+            o.offense *= s.style.stepBack;
         o.risk = s.risk(o.kind);
         o.push = o.offense - o.risk - pushFuture(s, o.shanten);
     }
@@ -112,7 +109,8 @@ DiscardPick pickDiscard(const Situation& s, const std::vector<DiscardOption>& op
     for (const DiscardOption& o : options)
         if (better(o, *best)) best = &o;
     const double fold = -foldCost(s, hand);
-    if (best->push >= fold) return {best->kind, best->riichi, false, best->push};
+    if (best->push >= fold || best->shanten < s.style.alwaysPushBelow)
+        return {best->kind, best->riichi, false, best->push};
     double safest = options.front().risk;
     for (const DiscardOption& o : options)
         safest = std::min(safest, o.risk);

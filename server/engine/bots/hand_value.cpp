@@ -82,11 +82,19 @@ WinContext winContextFor(const BotView& view, const std::vector<Meld>& melds,
 WinGain winGain(const BotView& view, const std::vector<Meld>& melds, const PaiList& concealed,
                 int winTile, bool riichi) {
     WinGain g;
+    const bool dealer = view.windOf(view.seat) == 0;
     for (bool tsumo : {false, true}) {
         const WinContext ctx = winContextFor(view, melds, concealed, winTile, tsumo, riichi);
         const WinResult r = evaluateWin(ctx);
         const int gain = r.valid() ? r.score[idx(view.seat)] - ctx.score[idx(view.seat)] : 0;
+        int more = gain;
+        if (r.valid() && r.resultHan < kYakuman) {
+            int label = 0;
+            const Payment p = handPayment(r.resultHan + 1, r.resultFu, dealer, label);
+            more = tsumo ? (dealer ? 3 * p.nonDealer : 2 * p.nonDealer + p.dealer) : p.ron;
+        }
         (tsumo ? g.tsumo : g.ron) = gain;
+        (tsumo ? g.tsumoOneMore : g.ronOneMore) = std::max(gain, more);
     }
     return g;
 }

@@ -7,8 +7,7 @@
 
 namespace quillor::engine::bots {
 
-StrongBrain::StrongBrain(const Style& style, ShantenCache* cache)
-    : style_(style), cache_(cache) {
+StrongBrain::StrongBrain(const Style& style, ShantenCache* cache) : style_(style), cache_(cache) {
     if (!cache_) cache_ = &ownCache_.emplace();
 }
 

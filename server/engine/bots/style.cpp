@@ -6,25 +6,29 @@
 namespace quillor::engine::bots {
 
 bool Style::set(std::string_view name, double value) {
-    const std::array<std::pair<std::string_view, double*>, 21> numbers = {{
+    const std::array<std::pair<std::string_view, double*>, 26> numbers = {{
         {"winPerWait", &winPerWait},     {"hazard", &hazard},
         {"riichiHazard", &riichiHazard}, {"typicalWaits", &typicalWaits},
-        {"uraFactor", &uraFactor},       {"riichiHan", &riichiHan},
-        {"riichiWin", &riichiWin},       {"damaBias", &damaBias},
-        {"stepBack", &stepBack},         {"routeWeight", &routeWeight},
+        {"uraFactor", &uraFactor},       {"uraHan", &uraHan},
+        {"riichiHan", &riichiHan},       {"riichiWin", &riichiWin},
+        {"damaBias", &damaBias},         {"tenpaiAtDraw", &tenpaiAtDraw},
+        {"handEnds", &handEnds},         {"stepBack", &stepBack},
+        {"deadHand", &deadHand},         {"routeWeight", &routeWeight},
         {"placeValue", &placeValue},     {"swing", &swing},
         {"foldLater", &foldLater},       {"laterScale", &laterScale},
         {"callAdvance", &callAdvance},   {"danger", &danger},
         {"futureBase", &futureBase},     {"futureStep", &futureStep},
         {"callMargin", &callMargin},     {"callMinGain", &callMinGain},
-        {"foldLook", nullptr},
+        {"foldLook", nullptr},           {"alwaysPushBelow", nullptr},
     }};
     for (const auto& [n, p] : numbers)
         if (n == name) {
             if (p)
                 *p = value;
-            else
+            else if (n == "foldLook")
                 foldLook = static_cast<int>(value);
+            else
+                alwaysPushBelow = static_cast<int>(value);
             return true;
         }
     const std::array<std::pair<std::string_view, bool*>, 6> flags = {{
