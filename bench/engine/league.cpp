@@ -37,7 +37,7 @@ struct Outcome : TableSink {
 };
 
 std::unique_ptr<bots::SeatBrain> brainFor(const Entrant& e, ShantenCache* cache, uint64_t seed) {
-    if (e.style) return std::make_unique<bots::StrongBrain>(*e.style, cache, seed);
+    if (e.style) return std::make_unique<bots::StrongBrain>(*e.style, cache);
     bots::BrainSettings settings;
     settings.strength = e.strength;
     settings.cache = cache;
@@ -126,8 +126,8 @@ std::optional<Entrant> parseEntrant(const std::string& text, std::string& error)
         return std::nullopt;
     }
     if (at == std::string::npos) return e;
-    if (e.strength == 0) {
-        error = "the baseline has no knobs";
+    if (e.strength < 2) {
+        error = "only strengths 2 and 3 have knobs";
         return std::nullopt;
     }
     bots::Style style = bots::styleFor(e.strength);

@@ -50,6 +50,7 @@ int main(int argc, char** argv) {
         engineOptions.botDelayMax = std::chrono::milliseconds{options.botDelayMaxMs};
         engineOptions.mjaiBot = options.mjaiBot;
         engineOptions.programFolder = std::filesystem::absolute(options.dataDir);
+        engineOptions.botStrength = options.botStrength;
         if (gameLog) engineOptions.playLogs.push_back(gameLog.get());
         if (tableLogs) engineOptions.playLogs.push_back(tableLogs.get());
         const ServerConfig& config = server.config();

@@ -43,6 +43,9 @@ std::string helpText() {
            "  --demo-tables N          tables that run bot-only games for watchers\n"
            "  --bot-delay MIN-MAX      milliseconds a bot takes over an action while a person\n"
            "                           sits at its table (default 500-1500; 0-0 for tests)\n"
+           "  --bot-strength N         bots of every level play at strength N: 1 gentle,\n"
+           "                           2 solid, 3 the best (default: each level's botStrength\n"
+           "                           in server.json)\n"
            "  --mjai-bot COMMAND       every bot seat is played by its own process of\n"
            "                           COMMAND, an mjai program run with /bin/sh -c in DIR\n"
            "                           (one per seat and game); one that fails is replaced\n"
@@ -108,6 +111,10 @@ OptionsResult parseOptions(const std::vector<std::string>& args) {
                  parseNumber<int>(value.substr(0, dash), options.botDelayMinMs, 0, 60000) &&
                  parseNumber<int>(value.substr(dash + 1), options.botDelayMaxMs,
                                   options.botDelayMinMs, 60000);
+        } else if (name == "--bot-strength") {
+            int strength = 0;
+            ok = parseNumber<int>(value, strength, 1, 3);
+            if (ok) options.botStrength = strength;
         } else if (name == "--demo-tables") {
             ok = parseNumber<int>(value, options.demoTables, 0, 500);
         } else if (name == "--seed") {

@@ -24,6 +24,7 @@ struct ServerOptions {
     // How long a bot takes over an action while a person is at its table, in ms.
     int botDelayMinMs = 500;
     int botDelayMaxMs = 1500;
+    std::optional<int> botStrength;  // every level's bots; unset: each level's own
     std::optional<uint64_t> seed;
     // An mjai program for every bot seat (a /bin/sh command); empty: each level's own or the
     // built-in bot.

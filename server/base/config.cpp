@@ -50,6 +50,8 @@ ServerListEntry entryFromJson(const json& item) {
         level.start = static_cast<int16_t>(start);
         level.end = static_cast<int16_t>(end);
         level.mjaiBot = lv.value("mjaiBot", std::string());
+        level.botStrength = lv.value("botStrength", botStrengthForRate(rate));
+        require(level.botStrength >= 1 && level.botStrength <= 3, "botStrength must be 1-3");
         entry.levels.push_back(level);
     }
     return entry;
@@ -65,7 +67,8 @@ json entryToJson(const ServerListEntry& entry) {
         item["levels"].push_back({{"name", level.name},
                                   {"rate", level.rate},
                                   {"start", level.start},
-                                  {"end", level.end}});
+                                  {"end", level.end},
+                                  {"botStrength", level.botStrength}});
     return item;
 }
 
@@ -83,14 +86,19 @@ const LevelConfig* ServerConfig::levelOf(int16_t table) const {
     return nullptr;
 }
 
+int botStrengthForRate(int rate) {
+    return rate >= 1600 ? 3 : 2;
+}
+
 ServerConfig defaultConfig() {
     ServerConfig config;
     ServerListEntry self;
     self.name = "Quillor ローカル";
-    self.levels = {{"初級卓", 0, 1, 50},
-                   {"一般卓", 0, 51, 100},
-                   {"上級卓", 1600, 101, 150},
-                   {"特上卓", 1800, 151, 200}};
+    // Beginners meet gentle bots; the rated levels the strongest.
+    self.levels = {{"初級卓", 0, 1, 50, 1},
+                   {"一般卓", 0, 51, 100, 2},
+                   {"上級卓", 1600, 101, 150, 3},
+                   {"特上卓", 1800, 151, 200, 3}};
     config.servers.push_back(self);
     return config;
 }
@@ -108,6 +116,7 @@ ServerConfig parseConfig(const std::string& jsonText) {
         config.subVersion = doc.value("subVersion", config.subVersion);
         config.chatIntervalMs = doc.value("chatIntervalMs", config.chatIntervalMs);
         config.watchersMayChat = doc.value("watchersMayChat", config.watchersMayChat);
+        config.chankan = doc.value("chankan", config.chankan);
         require(config.mainVersion >= 0 && config.mainVersion <= 255, "mainVersion must be 0-255");
         require(config.subVersion >= 0 && config.subVersion <= 255, "subVersion must be 0-255");
         require(config.chatIntervalMs >= 0 && config.chatIntervalMs <= 60000,
@@ -129,6 +138,7 @@ std::string configToJson(const ServerConfig& config) {
     doc["subVersion"] = config.subVersion;
     doc["chatIntervalMs"] = config.chatIntervalMs;
     doc["watchersMayChat"] = config.watchersMayChat;
+    doc["chankan"] = config.chankan;
     doc["servers"] = json::array();
     for (const auto& entry : config.servers) {
         json item = entryToJson(entry);

@@ -12,10 +12,16 @@ struct LevelConfig {
     int16_t rate = 0;  // minimum points to reserve; 0 = none
     int16_t start = 0;
     int16_t end = 0;
+    // How well the bots at the level's tables play: 1 gentle, 2 solid, 3 the best. A level of
+    // server.json without one gets botStrengthForRate(rate).
+    int botStrength = 2;
     // An mjai program (a /bin/sh command) that plays every bot seat of the level's tables;
     // empty: the built-in bot. Kept to this server's own file, never announced to others.
     std::string mjaiBot = {};
 };
+
+// The bots' strength of a level that names none: higher rates, stronger bots.
+int botStrengthForRate(int rate);
 
 struct ServerListEntry {
     std::string name;
@@ -35,6 +41,9 @@ struct ServerConfig {
     std::vector<ServerListEntry> servers;
     int chatIntervalMs = 2000;    // shortest gap between two chat lines of one user
     bool watchersMayChat = true;  // false: watchers read a table's chat but cannot write to it
+    // Every seat may win on a tile another player adds to a pon (counted as chankan). Off: the
+    // client offers a person no such win, so nobody gets it.
+    bool chankan = false;
 
     // The room levels of this server's own lobby.
     const std::vector<LevelConfig>& lobbyLevels() const;

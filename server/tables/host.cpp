@@ -97,6 +97,11 @@ void EngineHost::startGame(Table& table, const std::vector<int32_t>& humans, boo
     eo.botDelayMax = options_.botDelayMax;
     eo.alwaysPaced = demo;
     eo.watchersMayChat = lobby_.config().watchersMayChat;
+    eo.chankan = lobby_.config().chankan;
+    const LevelConfig* level = lobby_.config().levelOf(table.number);
+    eo.botStrength = options_.botStrength ? *options_.botStrength
+                     : level              ? level->botStrength
+                                          : botStrengthForRate(0);
     ++gamesStarted_;
     Running& r = games_[table.number];
     // Watchers of a demo table stay for the next game.
@@ -112,8 +117,7 @@ void EngineHost::startGame(Table& table, const std::vector<int32_t>& humans, boo
         r.game->addWatcher(w);
     log_.info("table ", table.number, ": game starts with ", humans.size(), " player(s)");
     std::string command = options_.mjaiBot;
-    if (const LevelConfig* level = lobby_.config().levelOf(table.number); command.empty() && level)
-        command = level->mjaiBot;
+    if (command.empty() && level) command = level->mjaiBot;
     if (!command.empty()) startPrograms(r, table.number, players, command);
     r.game->startGame(players, now());
 }

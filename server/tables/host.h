@@ -24,7 +24,8 @@ struct EngineHostOptions {
     int demoTables = 0;
     engine::Millis botDelayMin{500};
     engine::Millis botDelayMax{1500};
-    int16_t firstTable = 1;  // demonstration tables start here
+    std::optional<int> botStrength;  // every table's; unset: its level's
+    int16_t firstTable = 1;          // demonstration tables start here
     std::optional<uint64_t> seed;
     // Told every table's play as it happens (the game log, the table logs), when set.
     std::vector<engine::TableSink*> playLogs;

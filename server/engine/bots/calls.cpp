@@ -1,6 +1,7 @@
 #include "server/engine/bots/calls.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "server/engine/bots/hand_shape.h"
 #include "server/engine/bots/offense.h"
@@ -48,7 +49,13 @@ double worthAfter(const Situation& s, const KindCounts& hand, const Candidate& c
     melds.push_back(c.meld);
     if (c.action.kind == ActionKind::Kan) return handWorth(s, rest, melds, false);
     const std::vector<DiscardOption> options = weighDiscards(s, rest, melds, false);
-    return pickDiscard(s, options, rest).value;
+    const DiscardPick pick = pickDiscard(s, options, rest);
+    // A meld made only to fold, or that leaves a hand worth nothing, is no call at all.
+    const auto chosen = std::find_if(options.begin(), options.end(),
+                                     [&](const DiscardOption& o) { return o.kind == pick.kind; });
+    if (pick.folded || chosen == options.end() || chosen->offense <= 0)
+        return -std::numeric_limits<double>::infinity();
+    return pick.value;
 }
 
 }  // namespace

@@ -84,10 +84,12 @@ double tenpaiChance(const BotView& view, int s) {
     int open = 0;
     for (const Meld& m : seat.melds)
         open += m.open();
-    static constexpr std::array<double, 5> kBase = {0.0, 0.1, 0.3, 0.6, 0.95};
-    static constexpr std::array<double, 5> kPerTurn = {0.012, 0.02, 0.03, 0.03, 0.0};
+    // From how often hands of each number of calls waited by each turn; a closed hand that
+    // waits mostly declares riichi.
+    static constexpr std::array<double, 5> kBase = {0.0, -0.12, 0.15, 0.4, 0.9};
+    static constexpr std::array<double, 5> kPerTurn = {0.005, 0.04, 0.03, 0.03, 0.0};
     const double p = kBase[idx(open)] + kPerTurn[idx(open)] * turn;
-    return std::clamp(p, 0.0, open == 0 ? 0.3 : 0.95);
+    return std::clamp(p, 0.0, open == 0 ? 0.12 : 0.95);
 }
 
 double dealInCost(const BotView& view, int s, const KindCounts& unseen) {

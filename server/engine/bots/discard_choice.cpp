@@ -1,6 +1,7 @@
 #include "server/engine/bots/discard_choice.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "server/engine/bots/hand_shape.h"
 #include "server/engine/bots/offense.h"
@@ -23,6 +24,21 @@ double pushFuture(const Situation& s, int shanten) {
     const double discards =
         std::min<double>(s.race.turns, s.style.futureBase + s.style.futureStep * shanten);
     return s.drawnRisk() * discards;
+}
+
+// Honours go first among equals, then terminals, then 2 and 8: they join fewer shapes later.
+int keepValue(int kind) {
+    if (kind >= 27) return 0;
+    const int r = kind % 9;
+    if (r == 0 || r == 8) return 1;
+    return (r == 1 || r == 7) ? 2 : 3;
+}
+
+bool better(const DiscardOption& a, const DiscardOption& b) {
+    const double tie = 1e-3 * std::max({1.0, std::abs(a.push), std::abs(b.push)});
+    if (std::abs(a.push - b.push) > tie) return a.push > b.push;
+    if (a.accepts != b.accepts && a.shanten == b.shanten) return a.accepts > b.accepts;
+    return keepValue(a.kind) < keepValue(b.kind);
 }
 
 }  // namespace
@@ -52,12 +68,18 @@ std::vector<DiscardOption> weighDiscards(const Situation& s, const KindCounts& h
             o.offense = handOffense(s, rest, melds, d.shanten, d.accepts, mayRiichi && closed);
         }
         ++rest[idx(d.kind)];
-        // The model of the steps to come flatters wide shapes far from tenpai: going back a
-        // step pays only when the hand kept is much worse.
-        if (d.shanten > fastest) o.offense *= s.style.stepBack;
-        o.risk = s.risk(d.kind);
-        o.push = o.offense - o.risk - pushFuture(s, d.shanten);
         out.push_back(o);
+    }
+    // The model of the steps to come flatters wide shapes far from tenpai: going back a step
+    // pays only when the hands nearer a win are worth little (no yaku, no wait left).
+    double bestFast = 0;
+    for (const DiscardOption& o : out)
+        if (o.shanten == fastest) bestFast = std::max(bestFast, o.offense);
+    for (DiscardOption& o : out) {
+        if (o.shanten > fastest && o.offense < s.style.deadHand * bestFast)
+            o.offense *= s.style.stepBack;
+        o.risk = s.risk(o.kind);
+        o.push = o.offense - o.risk - pushFuture(s, o.shanten);
     }
     return out;
 }
@@ -85,9 +107,10 @@ DiscardPick pickDiscard(const Situation& s, const std::vector<DiscardOption>& op
     if (options.empty()) return pick;
     const DiscardOption* best = &options.front();
     for (const DiscardOption& o : options)
-        if (o.push > best->push) best = &o;
+        if (better(o, *best)) best = &o;
     const double fold = -foldCost(s, hand);
-    if (best->push >= fold) return {best->kind, best->riichi, false, best->push};
+    if (best->push >= fold || best->shanten < s.style.alwaysPushBelow)
+        return {best->kind, best->riichi, false, best->push};
     double safest = options.front().risk;
     for (const DiscardOption& o : options)
         safest = std::min(safest, o.risk);

@@ -32,9 +32,42 @@ int acceptCount(KindCounts& c, int melds, int base, const KindCounts& unseen, Sh
 std::vector<int> waitKinds(KindCounts& c, int melds, ShantenCache* cache) {
     ShantenParts parts(c, melds, cache);
     std::vector<int> waits;
-    for (int k = 0; k < 34; ++k)
-        if (c[static_cast<std::size_t>(k)] < 4 && parts.withChange(k, 1) < 0) waits.push_back(k);
+    for (int k = 0; k < 34; ++k) {
+        const auto i = static_cast<std::size_t>(k);
+        // A winning tile joins the hand's tiles, except the missing orphan of thirteen orphans.
+        if (c[i] >= 4 || !(canJoin(c, k) || (melds == 0 && isYaochu(kindTile(k))))) continue;
+        if (parts.withChange(k, 1) < 0) waits.push_back(k);
+    }
     return waits;
+}
+
+double waitsAfterTenpai(const KindCounts& hand, int melds, const KindCounts& unseen,
+                        ShantenCache* cache) {
+    KindCounts c = hand;
+    std::array<bool, 34> draws{};
+    acceptCount(c, melds, 1, unseen, cache, &draws);
+    double weighted = 0, copies = 0;
+    for (int t = 0; t < 34; ++t) {
+        const auto ti = static_cast<std::size_t>(t);
+        if (!draws[ti]) continue;
+        ++c[ti];
+        ShantenParts parts(c, melds, cache);
+        int best = 0;
+        for (int e = 0; e < 34; ++e) {
+            const auto ei = static_cast<std::size_t>(e);
+            if (c[ei] == 0 || e == t || parts.withChange(e, -1) != 0) continue;
+            --c[ei];
+            int left = 0;
+            for (int w : waitKinds(c, melds, cache))
+                left += unseen[static_cast<std::size_t>(w)] - (w == t ? 1 : 0);
+            ++c[ei];
+            best = std::max(best, left);
+        }
+        --c[ti];
+        weighted += unseen[ti] * static_cast<double>(best);
+        copies += unseen[ti];
+    }
+    return copies > 0 ? weighted / copies : 0;
 }
 
 std::vector<DiscardShape> discardShapes(const KindCounts& hand, int melds, const KindCounts& unseen,

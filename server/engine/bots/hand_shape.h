@@ -19,6 +19,11 @@ int acceptCount(KindCounts& hand, int melds, int base, const KindCounts& unseen,
 // Kinds that complete a tenpai 3n+1 hand (held four times included: the caller counts copies).
 std::vector<int> waitKinds(KindCounts& hand, int melds, ShantenCache* cache);
 
+// The unseen copies a 3n+1 hand one step from tenpai can expect to wait on: for each draw that
+// makes it tenpai, the waits after the discard that leaves the most, weighed by the draw's copies.
+double waitsAfterTenpai(const KindCounts& hand, int melds, const KindCounts& unseen,
+                        ShantenCache* cache);
+
 struct DiscardShape {
     int kind = 0;  // the kind discarded (0-33)
     int shanten = 8;

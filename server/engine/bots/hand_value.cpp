@@ -82,11 +82,19 @@ WinContext winContextFor(const BotView& view, const std::vector<Meld>& melds,
 WinGain winGain(const BotView& view, const std::vector<Meld>& melds, const PaiList& concealed,
                 int winTile, bool riichi) {
     WinGain g;
+    const bool dealer = view.windOf(view.seat) == 0;
     for (bool tsumo : {false, true}) {
         const WinContext ctx = winContextFor(view, melds, concealed, winTile, tsumo, riichi);
         const WinResult r = evaluateWin(ctx);
         const int gain = r.valid() ? r.score[idx(view.seat)] - ctx.score[idx(view.seat)] : 0;
+        int more = gain;
+        if (r.valid() && r.resultHan < kYakuman) {
+            int label = 0;
+            const Payment p = handPayment(r.resultHan + 1, r.resultFu, dealer, label);
+            more = tsumo ? (dealer ? 3 * p.nonDealer : 2 * p.nonDealer + p.dealer) : p.ron;
+        }
         (tsumo ? g.tsumo : g.ron) = gain;
+        (tsumo ? g.tsumoOneMore : g.ronOneMore) = std::max(gain, more);
     }
     return g;
 }
@@ -170,7 +178,7 @@ YakuOutlook yakuOutlook(const BotView& view, const KindCounts& concealed,
             ++pairs;
     }
     if (meldsSimple) {
-        static constexpr std::array<double, 4> kTanyao = {0.9, 0.7, 0.45, 0.2};
+        static constexpr std::array<double, 4> kTanyao = {0.9, 0.6, 0.3, 0.1};
         if (yaochu < 4) {
             out.routeHan += kTanyao[idx(yaochu)];
             route = std::max(route, kTanyao[idx(yaochu)]);

@@ -16,6 +16,9 @@ WinContext winContextFor(const BotView& view, const std::vector<Meld>& melds,
 struct WinGain {
     int ron = 0;    // points a ron brings; 0 when the hand has no yaku on that tile
     int tsumo = 0;  // the same for a tsumo
+    // The same with one han more (what an ura dora would add).
+    int ronOneMore = 0;
+    int tsumoOneMore = 0;
 };
 WinGain winGain(const BotView& view, const std::vector<Meld>& melds, const PaiList& concealed,
                 int winTile, bool riichi);

@@ -1,6 +1,7 @@
 #include "server/engine/bots/offense.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "server/engine/bots/hand_shape.h"
 #include "server/engine/bots/hand_value.h"
@@ -25,20 +26,21 @@ struct WaitSum {
 };
 
 WaitSum sumWaits(const Situation& s, const std::vector<int>& waits, const PaiList& tiles,
-                 const std::vector<Meld>& melds, bool riichi, bool furiten, double factor) {
+                 const std::vector<Meld>& melds, bool riichi, bool furiten, double uraHan) {
     WaitSum sum;
     for (int k : waits) {
         const int left = s.unseen[idx(k)];
         if (left <= 0) continue;
         const WinGain g = winGain(s.view, melds, tiles, kindTile(k), riichi);
-        const bool ron = g.ron > 0 && !furiten;
-        if (!ron && g.tsumo <= 0) continue;
+        const bool mayRon = g.ron > 0 && !furiten;
+        if (!mayRon && g.tsumo <= 0) continue;
         const double bonus = s.bonus + (riichi ? kRiichiStick : 0);
-        const double tsumo = s.tsumoWorth(g.tsumo * factor + bonus);
-        const double w = left * (ron ? 1.0 : kTsumoShare);
+        // Ura dora (and ippatsu) add a han to a riichi win now and then.
+        const double ron = g.ron + uraHan * (g.ronOneMore - g.ron);
+        const double tsumo = s.tsumoWorth(g.tsumo + uraHan * (g.tsumoOneMore - g.tsumo) + bonus);
+        const double w = left * (mayRon ? 1.0 : kTsumoShare);
         const double v =
-            ron ? (1 - kTsumoShare) * s.ronWorth(g.ron * factor + bonus) + kTsumoShare * tsumo
-                : tsumo;
+            mayRon ? (1 - kTsumoShare) * s.ronWorth(ron + bonus) + kTsumoShare * tsumo : tsumo;
         sum.weight += w;
         sum.value += w * v;
     }
@@ -65,14 +67,17 @@ TenpaiPlan tenpaiPlan(const Situation& s, const KindCounts& concealed,
     const PaiList tiles = tilesOf(concealed);
     const double perCopy = s.style.winPerWait / s.unseenTotal;
 
-    const WaitSum dama = sumWaits(s, waits, tiles, melds, false, plan.furiten, 1.0);
-    if (dama.weight > 0)
-        plan.dama = winChance(0, 0, {}, dama.weight * perCopy, s.race) * dama.value / dama.weight;
+    // A hand still waiting when the wall runs out is paid by those that are not.
+    const double noOneWins = std::pow(1 - s.style.handEnds, s.race.turns);
+    auto atDraw = [&](double pWin) { return (1 - pWin) * noOneWins * s.style.tenpaiAtDraw; };
+    const WaitSum dama = sumWaits(s, waits, tiles, melds, false, plan.furiten, 0.0);
+    const double pDama = dama.weight > 0 ? winChance(0, 0, {}, dama.weight * perCopy, s.race) : 0.0;
+    plan.dama = (dama.weight > 0 ? pDama * dama.value / dama.weight : 0.0) + atDraw(pDama);
     if (mayRiichi && isClosed(melds)) {
-        const WaitSum r = sumWaits(s, waits, tiles, melds, true, plan.furiten, s.style.uraFactor);
+        const WaitSum r = sumWaits(s, waits, tiles, melds, true, plan.furiten, s.style.uraHan);
         if (r.weight > 0) {
             const double p = winChance(0, 0, {}, r.weight * perCopy * s.style.riichiWin, s.race);
-            plan.riichi = p * r.value / r.weight - s.stickWorth(kRiichiStick);
+            plan.riichi = p * r.value / r.weight + atDraw(p) - s.stickWorth(kRiichiStick);
         }
     }
     return plan;
@@ -96,7 +101,12 @@ double handOffense(const Situation& s, const KindCounts& concealed, const std::v
     std::array<double, kSteps> later{};
     for (int i = 1; i < kSteps; ++i)
         later[idx(i)] = s.style.typicalAccepts[idx(std::min(i, 4))] * s.style.laterScale * speed;
-    const double win = s.style.typicalWaits * s.style.winPerWait / s.unseenTotal;
+    // One step from tenpai the waits to come are counted; further away a typical wait is assumed.
+    const double waits =
+        shanten == 1 && s.style.lookAhead
+            ? waitsAfterTenpai(concealed, static_cast<int>(melds.size()), s.unseen, s.cache)
+            : s.style.typicalWaits;
+    const double win = waits * s.style.winPerWait / s.unseenTotal;
     return winChance(shanten, accepts * speed, later, win, s.race) * yakuChance *
            s.winWorth(value + s.bonus);
 }

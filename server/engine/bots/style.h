@@ -17,17 +17,24 @@ struct Style {
     // Unseen copies a hand 1, 2, 3, 4+ steps from tenpai typically accepts (index = steps).
     std::array<double, 5> typicalAccepts = {0, 20, 34, 48, 60};
     double laterScale = 1.5;  // multiplies typicalAccepts
-    double uraFactor = 1.2;   // what ura dora and ippatsu add to a riichi on average
+    double uraFactor = 1.2;   // what ura dora and ippatsu add to a riichi far from tenpai
+    double uraHan = 0.45;     // chance a riichi win gets a han more from ura dora or ippatsu
     double riichiHan = 1.0;
-    double riichiWin = 0.9;    // riichi's win chance against dama's: the table plays safe
-    double damaBias = 1.0;     // riichi when its value times this beats dama's
-    double routeWeight = 1.0;  // weight of the han of yaku not yet made
-    double stepBack = 0.5;     // weight of a discard that moves the hand away from tenpai
+    double riichiWin = 0.9;      // riichi's win chance against dama's: the table plays safe
+    double handEnds = 0.09;      // chance per turn that some seat wins (for the wall running out)
+    double tenpaiAtDraw = 1500;  // what waiting at an exhaustive draw gains against not waiting
+    double damaBias = 1.0;       // riichi when its value times this beats dama's
+    double routeWeight = 1.0;    // weight of the han of yaku not yet made
+    // ... unless the hands nearer a win are worth less than this fraction of it (no yaku, no
+    // wait left): then it counts in full.
+    double deadHand = 3;
+    double stepBack = 0.05;    // weight of a discard that moves the hand away from tenpai
     double callAdvance = 0.6;  // how much faster an open hand that can call goes, per accept
     // Defense.
-    double danger = 1.3;      // weight of the expected loss of a discard
+    double danger = 0.65;     // weight of the expected loss of a discard
     double futureBase = 2.0;  // discards still to make after this one when pushing, at tenpai
-    double futureStep = 2.5;  // ... and per step from tenpai
+    double futureStep = 1.5;  // ... and per step from tenpai
+    int alwaysPushBelow = 0;  // never fold a hand this close to tenpai (0: judge every hand)
     int foldLook = 4;         // discards counted ahead when folding
     double foldLater = 0.6;   // weight of the discards after the next when folding
     // Calls.
@@ -35,19 +42,19 @@ struct Style {
     double callMinGain = 0;   // ... and by these points
     bool chi = true;
     bool kans = true;
-    bool speedOnly =
-        false;  // far from tenpai, weigh speed alone (as if every hand were worth the same)
+    // Far from tenpai, weigh speed alone, as if every hand were worth the same.
+    bool speedOnly = false;
+    bool lookAhead = false;     // one step from tenpai, count the waits each draw would give
     bool placement = true;      // judge outcomes by the places they likely gain, not by points
     double placeValue = 13000;  // points a place is worth
     double swing = 7000;        // how far two seats' scores move apart in a hand, typically
-    // Slips of a gentle bot: the chance of a worse but plausible discard, of missing a danger.
-    double slip = 0;
-    bool readWaits = true;  // false: only genbutsu counts as safe
+    bool readWaits = true;      // false: only genbutsu counts as safe
 
     // Sets a knob by name ("danger=1.3"); false for an unknown name or value.
     bool set(std::string_view name, double value);
 };
 
+// Strength 3, or below it the solid play of strength 2.
 Style styleFor(int strength);
 
 }  // namespace quillor::engine::bots

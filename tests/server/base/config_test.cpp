@@ -19,6 +19,26 @@ TEST(ServerConfig, DefaultRoundTripsThroughItsFile) {
     EXPECT_TRUE(parsed.watchersMayChat);
     EXPECT_FALSE(parseConfig(R"({"watchersMayChat":false,"servers":[{"name":"s","levels":[]}]})")
                      .watchersMayChat);
+    // Gentle bots for beginners, the strongest at the rated levels; nobody wins on an added kan.
+    std::vector<int> strengths;
+    for (const LevelConfig& level : parsed.lobbyLevels())
+        strengths.push_back(level.botStrength);
+    EXPECT_EQ(strengths, (std::vector<int>{1, 2, 3, 3}));
+    EXPECT_FALSE(parsed.chankan);
+}
+
+TEST(ServerConfig, BotStrengthPerLevelAndTheChankanRule) {
+    const ServerConfig c = parseConfig(R"({"chankan":true,"servers":[{"name":"s","levels":[
+        {"name":"a","start":1,"end":10,"botStrength":1},
+        {"name":"b","start":11,"end":20},
+        {"name":"c","rate":1700,"start":21,"end":30}]}]})");
+    EXPECT_TRUE(c.chankan);
+    ASSERT_EQ(c.lobbyLevels().size(), 3u);
+    EXPECT_EQ(c.lobbyLevels()[0].botStrength, 1);
+    EXPECT_EQ(c.lobbyLevels()[1].botStrength, 2);  // none named: by the rate
+    EXPECT_EQ(c.lobbyLevels()[2].botStrength, 3);
+    EXPECT_TRUE(parseConfig(configToJson(c)).chankan);
+    EXPECT_EQ(parseConfig(configToJson(c)).lobbyLevels()[0].botStrength, 1);
 }
 
 TEST(ServerConfig, RefusesWhatTheWireCannotCarry) {
@@ -32,6 +52,8 @@ TEST(ServerConfig, RefusesWhatTheWireCannotCarry) {
         R"({"servers":[{"name":"s","levels":[{"name":"a","start":1,"end":501}]}]})",
         R"({"servers":[{"name":"s","levels":[{"name":"a","start":20,"end":10}]}]})",
         R"({"servers":[{"name":"s","levels":[{"name":"a","rate":40000,"start":1,"end":10}]}]})",
+        R"({"servers":[{"name":"s","levels":[{"name":"a","start":1,"end":10,"botStrength":4}]}]})",
+        R"({"servers":[{"name":"s","levels":[{"name":"a","start":1,"end":10,"botStrength":0}]}]})",
     };
     for (const auto& text : bad)
         EXPECT_THROW(parseConfig(text), std::runtime_error) << text;

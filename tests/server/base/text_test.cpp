@@ -69,7 +69,7 @@ TEST(ImageDataPath, OnlyTheListsAndSingleNamesInsideTheFolder) {
 TEST(ServerOptions, ParsesAndRefuses) {
     auto ok = parseOptions({"--data", "/d", "--host", "0.0.0.0", "--game-port", "0",
                             "--no-open-registration", "--seed", "42", "--log-level", "debug",
-                            "--bot-delay", "0-250", "--log-dir", "/logs"});
+                            "--bot-delay", "0-250", "--log-dir", "/logs", "--bot-strength", "1"});
     ASSERT_TRUE(ok.options);
     EXPECT_EQ(ok.options->dataDir, "/d");
     EXPECT_EQ(ok.options->gamePort, 0);
@@ -80,6 +80,8 @@ TEST(ServerOptions, ParsesAndRefuses) {
     EXPECT_EQ(ok.options->botDelayMinMs, 0);
     EXPECT_EQ(ok.options->botDelayMaxMs, 250);
     EXPECT_EQ(ok.options->logDir, "/logs");
+    EXPECT_EQ(ok.options->botStrength, 1);
+    EXPECT_FALSE(parseOptions({"--data", "/d"}).options->botStrength);
 
     for (std::vector<std::string> bad :
          std::vector<std::vector<std::string>>{{},
@@ -91,6 +93,8 @@ TEST(ServerOptions, ParsesAndRefuses) {
                                                {"--data", "/d", "--log-dir", ""},
                                                {"--data", "/d", "--bot-delay", "500"},
                                                {"--data", "/d", "--bot-delay", "900-100"},
+                                               {"--data", "/d", "--bot-strength", "0"},
+                                               {"--data", "/d", "--bot-strength", "4"},
                                                {"--data", "/d", "--frobnicate", "1"}}) {
         auto result = parseOptions(bad);
         EXPECT_FALSE(result.options);
@@ -99,6 +103,7 @@ TEST(ServerOptions, ParsesAndRefuses) {
     auto help = parseOptions({"--help"});
     EXPECT_FALSE(help.error);
     EXPECT_NE(help.message.find("--game-port"), std::string::npos);
+    EXPECT_NE(help.message.find("--bot-strength N"), std::string::npos);
 }
 
 }  // namespace

@@ -44,9 +44,9 @@ class ScriptedTable : public ::testing::Test {
     Millis now{1000};
 
     // A new table for the next case of a list.
-    void reset() {
+    void reset(EngineOptions options = {}) {
         sink = Recorder{};
-        table = std::make_unique<TableGame>(3, sink, EngineOptions{});
+        table = std::make_unique<TableGame>(3, sink, options);
     }
     TableGame& current() { return *table; }
 
@@ -306,6 +306,65 @@ TEST_F(ScriptedTable, AConcealedKanDrawsAReplacementAndTurnsAnIndicator) {
     EXPECT_EQ(game.wallDrawn(), 2);
     send(0, kDiscardRequest, wall[135]);
     EXPECT_EQ(game.riverOf(0), (PaiList{wall[135]}));
+}
+
+// The dealer pons 5m and adds the fourth to it; seat 1 waits on 5m (4m6m) with no yaku of its own.
+TEST_F(ScriptedTable, AWinOnAnAddedKanIsOneRuleForEverySeatAndCountsChankan) {
+    const std::array<Hand, 4> hands = {Hand{5, 5, 1, 1, 9, 9, 19, 19, 29, 29, 37, 37, 41},
+                                       Hand{4, 6, 12, 13, 14, 15, 16, 17, 26, 27, 28, 33, 33},
+                                       Hand{2, 3, 7, 8, 11, 18, 21, 22, 24, 25, 31, 35, 43},
+                                       Hand{2, 3, 7, 8, 11, 18, 21, 22, 24, 25, 31, 35, 43}};
+    const Hand draws = {45, 43, 5, 45, 45, 43, 5};
+    struct Case {
+        const char* what;
+        bool option;
+        bool botAnswers;  // seat 1 is a bot by the time of the kan
+        bool won;
+    };
+    const Case cases[] = {
+        {"off: a bot is not asked", false, true, false},
+        {"off: a person's win is ignored", false, false, false},
+        {"on: the bot wins", true, true, true},
+        {"on: the person wins", true, false, true},
+    };
+    for (const Case& c : cases) {
+        EngineOptions options;
+        options.chankan = c.option;
+        reset(options);
+        start(hands, draws);
+        send(0, kDiscardRequest, 45);
+        send(1, kDiscardRequest, 43);
+        send(2, kDiscardRequest, 5);
+        send(1, kPassRequest);  // a ron on it too, passed
+        send(0, kPonRequest, 5);
+        send(0, kDiscardRequest, 41);
+        send(1, kDiscardRequest, 45);
+        send(2, kDiscardRequest, 45);
+        send(3, kDiscardRequest, 43);
+        if (c.botAnswers) current().seatToBot(2, now);
+        ASSERT_EQ(current().drawTileOf(0), 5) << c.what;
+        send(0, kKanRequestAdded, 5);
+        if (c.botAnswers) {
+            now += Millis{5000};
+            current().advance(now);
+        } else {
+            send(1, kWinRequest, 0, 0);
+        }
+        if (!c.won) {
+            EXPECT_TRUE(sink.hands.empty()) << c.what;
+            EXPECT_EQ(current().phase(), TableGame::Phase::Discard) << c.what;
+            EXPECT_EQ(current().meldCountOf(0), 1) << c.what;
+            continue;
+        }
+        ASSERT_EQ(sink.hands.size(), 1u) << c.what;
+        const HandOutcome& h = sink.hands[0];
+        EXPECT_EQ(h.resultKind, 0) << c.what;
+        EXPECT_EQ(h.seat, 1) << c.what;
+        EXPECT_EQ(h.fromSeat, 0) << c.what;
+        EXPECT_NE(std::find(h.win.ownYakuList.begin(), h.win.ownYakuList.end(), 25),
+                  h.win.ownYakuList.end())
+            << c.what << ": 搶槓 counted";
+    }
 }
 
 TEST_F(ScriptedTable, FourKansByTwoPlayersEndTheHandAfterTheNextDiscard) {

@@ -23,11 +23,14 @@ struct Played {
     std::string serverLog;
 };
 
-Played play(uint64_t seed, const std::vector<std::string>& extra = {}) {
+// One game at table 3 with the bots at `strength`.
+Played play(uint64_t seed, int strength, const std::vector<std::string>& extra = {}) {
     TempDir logs;
-    std::vector<std::string> args = {
-        "--seed",     std::to_string(seed),        "--bots-after", "1", "--bot-delay", "0-0",
-        "--game-log", (logs / "game.log").string()};
+    std::vector<std::string> args = {"--seed",         std::to_string(seed),
+                                     "--bots-after",   "1",
+                                     "--bot-delay",    "0-0",
+                                     "--bot-strength", std::to_string(strength),
+                                     "--game-log",     (logs / "game.log").string()};
     args.insert(args.end(), extra.begin(), extra.end());
     Played out;
     {
@@ -66,18 +69,22 @@ std::map<int, std::vector<std::string>> replaced(const std::string& serverLog) {
     return seats;
 }
 
-const Played& builtIn(uint64_t seed) {
-    static std::map<uint64_t, Played> games;
-    auto it = games.find(seed);
-    if (it == games.end()) it = games.emplace(seed, play(seed)).first;
+const Played& builtIn(uint64_t seed, int strength) {
+    static std::map<std::pair<uint64_t, int>, Played> games;
+    auto it = games.find({seed, strength});
+    if (it == games.end())
+        it = games.emplace(std::pair{seed, strength}, play(seed, strength)).first;
     return it->second;
 }
 
 TEST(MjaiServer, OurBotAsAProgramPlaysExactlyAsTheBuiltInBot) {
-    for (uint64_t seed : {11, 12}) {
-        const Played& reference = builtIn(seed);
+    // The gentle bot's slips and the best bot's judgement.
+    for (auto [seed, strength] : {std::pair<uint64_t, int>{11, 1}, {12, 3}}) {
+        const Played& reference = builtIn(seed, strength);
         ASSERT_TRUE(reference.finished);
-        const Played mjai = play(seed, {"--mjai-bot", QUILLOR_MJAI_BOT " --strength 3"});
+        const std::string command =
+            std::string(QUILLOR_MJAI_BOT) + " --strength " + std::to_string(strength);
+        const Played mjai = play(seed, strength, {"--mjai-bot", command});
         ASSERT_TRUE(mjai.finished) << "seed " << seed;
         EXPECT_TRUE(replaced(mjai.serverLog).empty()) << mjai.serverLog;
         EXPECT_EQ(mjai.gameLog, reference.gameLog) << "seed " << seed;
@@ -95,9 +102,9 @@ class FailingProgram : public ::testing::TestWithParam<Fault> {};
 
 TEST_P(FailingProgram, IsReplacedByTheBuiltInBotLoggedOnceAndNothingElseChanges) {
     const Fault& f = GetParam();
-    const Played& reference = builtIn(11);
+    const Played& reference = builtIn(11, 3);
     ASSERT_TRUE(reference.finished);
-    const Played faulty = play(11, {"--mjai-bot", f.command});
+    const Played faulty = play(11, 3, {"--mjai-bot", f.command});
     ASSERT_TRUE(faulty.finished);
     // It failed at its first line, so the built-in bot made every choice of the seat.
     EXPECT_EQ(faulty.gameLog, reference.gameLog);

@@ -115,7 +115,8 @@ TEST_P(SamePlay, OurBotReadingMjaiPlaysEverySeatAsTheTablesOwnBot) {
     // The games hold every kind of answer a program gives.
     for (const char* type : {"dahai", "reach", "hora", "none", "pon"})
         EXPECT_GT(answers[type], 0) << type;
-    if (bots::styleFor(strength).chi) {
+    // The gentle bot plays as the plain bot, which never calls chi.
+    if (strength >= 2 && bots::styleFor(strength).chi) {
         EXPECT_GT(answers["chi"], 0);
     }
     EXPECT_GT(answers["ankan"] + answers["kakan"] + answers["daiminkan"], 0);
