@@ -41,6 +41,7 @@ std::string takeLine(boost::asio::streambuf& buffer, std::size_t length) {
 
 std::shared_ptr<ChildProgram> ChildProgram::start(boost::asio::io_context& io,
                                                   const std::string& command,
+                                                  const std::vector<std::string>& arguments,
                                                   const std::filesystem::path& folder, Hooks hooks,
                                                   std::string& error) {
     int in[2], out[2], err[2];
@@ -74,10 +75,16 @@ std::shared_ptr<ChildProgram> ChildProgram::start(boost::asio::io_context& io,
     for (int s : {SIGPIPE, SIGXFSZ, SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGCHLD, SIGUSR1, SIGUSR2})
         sigaddset(&reset, s);
     posix_spawnattr_setsigdefault(&attributes, &reset);
-    std::string shell = "/bin/sh", dashC = "-c", text = command;
-    char* argv[] = {shell.data(), dashC.data(), text.data(), nullptr};
+    // The arguments are the command's $1, $2, ... ($0 is "sh", which the shell's messages name).
+    std::vector<std::string> words = {"/bin/sh", "-c", command};
+    if (!arguments.empty()) words.push_back("sh");
+    words.insert(words.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (std::string& w : words)
+        argv.push_back(w.data());
+    argv.push_back(nullptr);
     pid_t pid = -1;
-    const int rc = posix_spawn(&pid, "/bin/sh", &actions, &attributes, argv, environ);
+    const int rc = posix_spawn(&pid, "/bin/sh", &actions, &attributes, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attributes);
     for (int fd : {in[0], out[1], err[1]})

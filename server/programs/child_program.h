@@ -16,6 +16,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace quillor::server {
 
@@ -29,9 +30,11 @@ class ChildProgram : public std::enable_shared_from_this<ChildProgram> {
         std::function<void(const std::string&)> failed;
     };
 
-    // Starts it; null (and `error` says why) when even the shell cannot be started.
+    // Starts it with `arguments` as the command's $1, $2, ...; null (and `error` says why) when
+    // even the shell cannot be started.
     static std::shared_ptr<ChildProgram> start(boost::asio::io_context& io,
                                                const std::string& command,
+                                               const std::vector<std::string>& arguments,
                                                const std::filesystem::path& folder, Hooks hooks,
                                                std::string& error);
     ~ChildProgram();

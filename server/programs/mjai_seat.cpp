@@ -38,7 +38,9 @@ bool MjaiSeat::start(boost::asio::io_context& io, const std::filesystem::path& f
         if (!over_) fail(what, false);
     };
     std::string error;
-    program_ = ChildProgram::start(io, command_, folder, std::move(hooks), error);
+    // The seat is the command's $1, as the mjai.app arena passes it to its bots.
+    program_ =
+        ChildProgram::start(io, command_, {std::to_string(seat_)}, folder, std::move(hooks), error);
     if (!program_) {
         failed_ = true;
         reason = named() + " could not be started: " + error;

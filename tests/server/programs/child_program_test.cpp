@@ -19,13 +19,14 @@ class ChildProgramTest : public ::testing::Test {
     void SetUp() override { std::signal(SIGPIPE, SIG_IGN); }  // as the server does
 
     std::shared_ptr<ChildProgram> start(const std::string& command,
-                                        const std::filesystem::path& folder = {}) {
+                                        const std::filesystem::path& folder = {},
+                                        const std::vector<std::string>& arguments = {}) {
         ChildProgram::Hooks hooks;
         hooks.line = [this](const std::string& l) { lines.push_back(l); };
         hooks.errorLine = [this](const std::string& l) { errors.push_back(l); };
         hooks.failed = [this](const std::string& why) { failures.push_back(why); };
         std::string error;
-        auto p = ChildProgram::start(io, command, folder.empty() ? dir.path() : folder,
+        auto p = ChildProgram::start(io, command, arguments, folder.empty() ? dir.path() : folder,
                                      std::move(hooks), error);
         startError = error;
         return p;
@@ -49,13 +50,14 @@ class ChildProgramTest : public ::testing::Test {
 
 TEST_F(ChildProgramTest, LinesGoBothWaysInTheDataFolderWithTheServersEnvironment) {
     ::setenv("QUILLOR_PROGRAM_TEST", "seen", 1);
-    auto p =
-        start(R"(echo "$(pwd -P) $QUILLOR_PROGRAM_TEST"; while read l; do echo "got $l"; done)");
+    auto p = start(
+        R"(echo "$(pwd -P) $QUILLOR_PROGRAM_TEST $1 $#"; while read l; do echo "got $l"; done)", {},
+        {"2 of 4"});
     ASSERT_TRUE(p) << startError;
     p->write("one");
     p->write(R"([{"type":"start_game","id":1}])");
     ASSERT_TRUE(runUntil([&] { return lines.size() == 3; }));
-    EXPECT_EQ(lines[0], std::filesystem::canonical(dir.path()).string() + " seen");
+    EXPECT_EQ(lines[0], std::filesystem::canonical(dir.path()).string() + " seen 2 of 4 1");
     EXPECT_EQ(lines[1], "got one");
     EXPECT_EQ(lines[2], R"(got [{"type":"start_game","id":1}])");
     // Its input closed, it ends by itself within the grace, and that is no failure.

@@ -98,6 +98,11 @@ struct Fault {
     const char* reason;
 };
 
+// Names the case in test listings.
+void PrintTo(const Fault& f, std::ostream* out) {
+    *out << f.name;
+}
+
 class FailingProgram : public ::testing::TestWithParam<Fault> {};
 
 TEST_P(FailingProgram, IsReplacedByTheBuiltInBotLoggedOnceAndNothingElseChanges) {
@@ -113,14 +118,18 @@ TEST_P(FailingProgram, IsReplacedByTheBuiltInBotLoggedOnceAndNothingElseChanges)
     for (const auto& [seat, reasons] : seats) {
         ASSERT_EQ(reasons.size(), 1u) << "seat " << seat;
         EXPECT_NE(reasons[0].find("\"" + f.command + "\" "), std::string::npos) << reasons[0];
-        EXPECT_NE(reasons[0].find(f.reason), std::string::npos) << reasons[0];
+        // A reason may name the seat as the program was given it ($1).
+        std::string reason = f.reason;
+        if (auto at = reason.find("$1"); at != std::string::npos)
+            reason.replace(at, 2, std::to_string(seat));
+        EXPECT_NE(reasons[0].find(reason), std::string::npos) << reasons[0];
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Faults, FailingProgram,
-    ::testing::Values(Fault{"ExitsAtOnce", "echo 'no model here' >&2; exit 3",
-                            "exited with status 3 (no model here)"},
+    ::testing::Values(Fault{"ExitsAtOnce", "echo \"no model for seat $1\" >&2; exit 3",
+                            "exited with status 3 (no model for seat $1)"},
                       Fault{"AnswersGarbage", "while read line; do echo garbage; done",
                             "answered garbage, which is not an mjai action"},
                       Fault{"NeverAnswers", "cat > /dev/null", "gave no answer within 20 s"},
