@@ -7,11 +7,19 @@
 namespace quillor::engine::mjai {
 
 std::string BotPlayer::answer(const std::string& line) {
-    const auto events = nlohmann::json::parse(line, nullptr, false);
+    auto events = nlohmann::json::parse(line, nullptr, false);
     if (events.is_discarded() || !events.is_array())
         throw std::invalid_argument("a line that is not a JSON array of events");
-    for (const auto& e : events)
+    for (auto& e : events) {
+        reds_.read(e, state_.seat());
         state_.apply(e);
+    }
+    auto answer = nlohmann::ordered_json::parse(decide());
+    reds_.dress(answer, state_.view());
+    return answer.dump();
+}
+
+std::string BotPlayer::decide() {
     const bots::BotView& view = state_.view();
     switch (state_.decision()) {
         case SeatState::Decision::Turn: {
