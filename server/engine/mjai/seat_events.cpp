@@ -65,6 +65,8 @@ void SeatEvents::push(Event event) {
 
 void SeatEvents::flushPending() {
     if (acceptPending_ >= 0) {
+        // The stick is paid when the riichi stands, as a program counts it.
+        scores_[static_cast<std::size_t>(acceptPending_)] -= 1000;
         events_.push_back({{"type", "reach_accepted"}, {"actor", acceptPending_}});
         acceptPending_ = -1;
     }
@@ -115,10 +117,7 @@ void SeatEvents::discarded(int seat, int tile, bool riichi) {
           {"tsumogiri", drawn != 0 && drawn == tile}});
     drawn = 0;
     if (seat == seat_) ownReachTold_ = false;
-    if (riichi) {
-        scores_[static_cast<std::size_t>(seat)] -= 1000;
-        acceptPending_ = seat;
-    }
+    if (riichi) acceptPending_ = seat;
 }
 
 void SeatEvents::ownReach() {
@@ -162,6 +161,8 @@ void SeatEvents::handOver(const HandOutcome& out) {
         // completed by its replacement draw.
         acceptPending_ = -1;
         deferredDraw_.reset();
+    } else {
+        flushPending();  // a riichi stands, and its stick is off the scores the deltas start from
     }
     afterAddedKan_ = false;
     Event deltas = Event::array();

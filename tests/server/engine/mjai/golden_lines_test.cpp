@@ -191,7 +191,7 @@ TEST_F(ScriptedTable, AnAddedKansDrawFollowsTheChanceToWinOnIt) {
 }
 
 // A riichi declared with the tile the program wins on does not stand: no reach_accepted, and
-// the hand's result gives the declarer its stick back.
+// the declarer never paid its stick: the win's deltas add up to the scores from the last ones told.
 TEST_F(ScriptedTable, ARiichiTileWonOnIsNotAccepted) {
     const std::array<Hand, 4> hands = {
         Hand{2, 6, 13, 16, 19, 21, 24, 27, 22, 25, 28, 35, 43},  // 2m6m 3p6p9p 1s4s7s 2s5s8s W F
@@ -225,7 +225,7 @@ TEST_F(ScriptedTable, ARiichiTileWonOnIsNotAccepted) {
         R"(,{"type":"tsumo","actor":2,"pai":"?"})"
         R"(,{"type":"reach","actor":2})"
         R"(,{"type":"dahai","actor":2,"pai":"5m","tsumogiri":false}])",
-        R"([{"type":"hora","actor":1,"target":2,"pai":"5m","deltas":[0,2600,-1600,0],)"
+        R"([{"type":"hora","actor":1,"target":2,"pai":"5m","deltas":[0,2600,-2600,0],)"
         R"("scores":[25000,27600,22400,25000]})"
         R"(,{"type":"end_kyoku"})"
         R"(,{"type":"end_game"}])",

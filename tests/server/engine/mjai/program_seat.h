@@ -108,6 +108,17 @@ class ProgramSeat : public OutsideSeat {
             if (type == "tsumo" && e["actor"] != seat_) {
                 EXPECT_EQ(e["pai"], "?") << line.text;
             }
+            // Scores as a program counts them: a stick paid when its riichi stands, a hand's
+            // deltas adding up to the scores it ends with.
+            if (type == "start_kyoku") scores_ = e["scores"].get<std::array<int, 4>>();
+            if (type == "reach_accepted") scores_[e["actor"].get<std::size_t>()] -= 1000;
+            if (type == "hora" || type == "ryukyoku") {
+                const auto deltas = e["deltas"].get<std::array<int, 4>>();
+                for (std::size_t s = 0; s < 4; ++s)
+                    scores_[s] += deltas[s];
+                const auto told = e["scores"].get<std::array<int, 4>>();
+                EXPECT_EQ(scores_, told) << line.text;
+            }
             if (type == "start_kyoku") {
                 for (int s = 0; s < 4; ++s) {
                     if (s == seat_) continue;
@@ -126,6 +137,7 @@ class ProgramSeat : public OutsideSeat {
     PlaySink& sink_;
     std::unique_ptr<bots::SeatBrain> brain_;
     std::unique_ptr<BotPlayer> player_;
+    std::array<int, 4> scores_{};
 };
 
 }  // namespace quillor::engine::mjai::testing
