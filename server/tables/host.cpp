@@ -129,6 +129,7 @@ void EngineHost::startPrograms(Running& r, int16_t table,
     for (std::size_t s = 0; s < 4; ++s)
         names[s] = players[s].nickname;
     engine::TableGame* game = r.game.get();
+    std::string seats;  // those a program plays
     auto replaced = [this, table](int s, const std::string& reason) {
         log_.warn("table ", table, " seat ", s,
                   ": mjai program replaced by the built-in bot: ", reason);
@@ -157,7 +158,10 @@ void EngineHost::startPrograms(Running& r, int16_t table,
         }
         game->setOutsideSeat(s, seat.get());
         r.programs[static_cast<std::size_t>(s)] = std::move(seat);
+        seats += (seats.empty() ? "" : ", ") + std::to_string(s);
     }
+    if (!seats.empty())
+        log_.info("table ", table, ": mjai program \"", command, "\" plays seat(s) ", seats);
 }
 
 template <typename Tell>
