@@ -131,15 +131,7 @@ bots::TurnOffer TableGame::turnOfferFor(int s) const {
     if (st.drawTile) {
         offer.mayTsumo = evaluateWin(contextFor(s, st.drawTile, s)).valid();
         if (kansTotal() < 4 && wall_.liveLeft() > 0) {
-            const CallOptions o = optionsFor(s, st.drawTile, s);
-            if (o.callOptions[kOptionKan])
-                for (int i = 0; i < o.kanOptionCount; ++i) {
-                    const int code = o.kanOptions[static_cast<std::size_t>(i)];
-                    if (code > kAddedKanOffset)
-                        offer.kans.push_back({code - kAddedKanOffset, true});
-                    else if (code < kOpenKanOffset)
-                        offer.kans.push_back({code, false});
-                }
+            offer.kans = bots::kanChoices(optionsFor(s, st.drawTile, s));
         }
     }
     offer.mayRiichi = st.chiCount == 0 && st.ponCount == 0 && st.minkan == 0 && !st.inReach &&

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "hand/call_options.h"
 #include "server/engine/bots/view.h"
 
 namespace quillor::engine::bots {
@@ -22,6 +23,20 @@ struct TurnOffer {
         false;  // closed, 1000 points and four draws left: a tenpai discard may declare
     std::vector<KanChoice> kans;  // the kans the rules allow now, in the table's order
 };
+
+// The concealed and added kans among the hand library's options after a draw, in its order.
+inline std::vector<KanChoice> kanChoices(const CallOptions& o) {
+    std::vector<KanChoice> kans;
+    if (!o.callOptions[kOptionKan]) return kans;
+    for (int i = 0; i < o.kanOptionCount; ++i) {
+        const int code = o.kanOptions[static_cast<std::size_t>(i)];
+        if (code > kAddedKanOffset)
+            kans.push_back({code - kAddedKanOffset, true});
+        else if (code < kOpenKanOffset)
+            kans.push_back({code, false});
+    }
+    return kans;
+}
 
 // Another seat discarded `tile`, or added it to a pon.
 struct CallOffer {

@@ -325,15 +325,7 @@ bots::TurnOffer SeatState::turnOffer() const {
         const WinContext c = contextFor(view_.drawn, seat_, false);
         offer.mayTsumo = evaluateWin(c).valid();
         if (kans_ < 4 && view_.tilesLeft > 0) {
-            const CallOptions o = findCallOptions(static_cast<const CallContext&>(c));
-            if (o.callOptions[kOptionKan])
-                for (int i = 0; i < o.kanOptionCount; ++i) {
-                    const int code = o.kanOptions[static_cast<std::size_t>(i)];
-                    if (code > kAddedKanOffset)
-                        offer.kans.push_back({code - kAddedKanOffset, true});
-                    else if (code < kOpenKanOffset)
-                        offer.kans.push_back({code, false});
-                }
+            offer.kans = bots::kanChoices(findCallOptions(static_cast<const CallContext&>(c)));
         }
     }
     const bool open = std::any_of(own.melds.begin(), own.melds.end(), [](const bots::Meld& m) {

@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include "server/engine/bots/brains.h"
 #include "server/engine/mjai/answers.h"
+#include "server/engine/mjai/bot_player.h"
 #include "server/engine/mjai/seat_state.h"
 #include "server/engine/mjai/tiles.h"
 
@@ -270,6 +272,48 @@ TEST(MjaiSeatState, FollowsTheArenasDocumentedRiichiInThreeSteps) {
     EXPECT_TRUE(call.mayRon);
     EXPECT_EQ(callAnswer(s.view(), call, {ActionKind::Ron, 0}).dump(),
               R"({"type":"hora","actor":0,"target":1,"pai":"8p"})");
+}
+
+// The shanten bot's test lines of the mjai.app arena (its gateway's case 2): a start_game with
+// no id (the seat comes from the command line), every event with the arena's own "can_act", two
+// pons. Our bot answers every line with an action it may take.
+TEST(MjaiBotPlayer, AnswersTheArenasDocumentedShantenBotLines) {
+    ShantenCache cache;
+    bots::BrainSettings settings;
+    settings.cache = &cache;
+    const auto brain = bots::makeBrain(settings);
+    BotPlayer player(*brain, 0);
+    const struct {
+        const char* line;
+        const char* type;  // the answer's
+    } lines[] = {
+        {R"([{"type":"start_game"}])", "none"},
+        {R"([{"type":"start_kyoku","bakaze":"E","dora_marker":"5p","kyoku":1,"honba":0,"kyotaku":0,"oya":0,"scores":[25000,25000,25000,25000],"tehais":[["S","2m","C","2m","7p","C","6m","7m","N","W","3p","6s","8s"],["?","?","?","?","?","?","?","?","?","?","?","?","?"],["?","?","?","?","?","?","?","?","?","?","?","?","?"],["?","?","?","?","?","?","?","?","?","?","?","?","?"]],"can_act":false},{"type":"tsumo","actor":0,"pai":"3p","can_act":true}])",
+         "dahai"},
+        {R"([{"type":"dahai","actor":0,"pai":"S","tsumogiri":false,"can_act":false},{"type":"tsumo","actor":1,"pai":"2m","can_act":false},{"type":"dahai","actor":1,"pai":"2m","tsumogiri":true,"can_act":true}])",
+         nullptr},
+        {R"([{"type":"pon","actor":0,"target":1,"pai":"2m","consumed":["2m","2m"],"can_act":true}])",
+         "dahai"},
+        {R"([{"type":"dahai","actor":0,"pai":"N","tsumogiri":false,"can_act":false},{"type":"tsumo","actor":1,"pai":"5p","can_act":false},{"type":"dahai","actor":1,"pai":"5p","tsumogiri":true,"can_act":false},{"type":"tsumo","actor":2,"pai":"1p","can_act":false},{"type":"dahai","actor":2,"pai":"1p","tsumogiri":true,"can_act":false},{"type":"tsumo","actor":3,"pai":"3p","can_act":false},{"type":"dahai","actor":3,"pai":"3p","tsumogiri":true,"can_act":true}])",
+         nullptr},
+        {R"([{"type":"pon","actor":0,"target":3,"pai":"3p","consumed":["3p","3p"],"can_act":true}])",
+         "dahai"},
+    };
+    for (const auto& l : lines) {
+        const std::string answer = player.answer(l.line);
+        const json a = json::parse(answer);
+        if (l.type) {
+            EXPECT_EQ(a["type"], l.type) << answer;
+        }
+        // The seat throws one of its own tiles.
+        if (a["type"] == "dahai") {
+            const int tile = tileCode(a["pai"].get<std::string>());
+            const auto& hand = player.state().view().hand;
+            EXPECT_NE(std::find(hand.begin(), hand.end(), tile), hand.end()) << answer;
+            EXPECT_EQ(a["actor"], 0);
+        }
+    }
+    EXPECT_EQ(player.state().view().self().melds.size(), 2u);
 }
 
 TEST(MjaiSeatState, RefusesEventsItCannotReadAndPassesOverOnesItDoesNotKnow) {
