@@ -36,20 +36,6 @@ bool gameEndsAfter(const BotView& view, const Scores& scores, bool dealerKeeps) 
     return roundOver && top >= kEndScore;
 }
 
-bool lastHandsNear(const BotView& view) {
-    return view.roundWind >= 1 || view.dealer == 3;
-}
-
-int placesGained(const BotView& view, const Scores& delta, bool dealerKeeps) {
-    const Scores now = scoresOf(view);
-    Scores after = now;
-    for (std::size_t i = 0; i < 4; ++i)
-        after[i] += delta[i];
-    if (!gameEndsAfter(view, after, dealerKeeps)) return 0;
-    const auto me = static_cast<std::size_t>(view.seat);
-    return placesFor(now)[me] - placesFor(after)[me];
-}
-
 namespace {
 
 // Hands the game likely has left after this one, when it goes on.

@@ -19,13 +19,6 @@ std::array<int, 4> placesFor(const Scores& scores);
 // was tenpai.
 bool gameEndsAfter(const BotView& view, const Scores& scores, bool dealerKeeps);
 
-// Whether some outcome of this hand can end the game.
-bool lastHandsNear(const BotView& view);
-
-// The places the own seat gains (negative: loses) with an outcome that changes the scores by
-// `delta`, when the game ends with it; zero when it goes on.
-int placesGained(const BotView& view, const Scores& delta, bool dealerKeeps);
-
 // The place the own seat can expect at the end of the game once this hand leaves `scores`:
 // exact when the game ends with them, otherwise each rival passed or not by the chance its
 // lead survives the hands likely left (scores move about `swing` per hand between two seats).

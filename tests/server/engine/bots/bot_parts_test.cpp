@@ -5,6 +5,7 @@
 #include "bot_view_builder.h"
 #include "server/engine/bots/danger.h"
 #include "server/engine/bots/hand_value.h"
+#include "server/engine/bots/placement.h"
 #include "server/engine/bots/seen.h"
 #include "server/engine/bots/win_chance.h"
 
@@ -183,6 +184,43 @@ TEST(HandValue, YakuOutlookSeesSetsPairsSimplesAndOneSuit) {
         EXPECT_GE(o.yakuChance, c.minChance) << c.what;
         EXPECT_LE(o.yakuChance, c.maxChance) << c.what;
     }
+}
+
+TEST(Placement, TheGameEndsAsTheTableEndsItAndPlacesDecideThere) {
+    // South 4 (seat 3 deals), seat 0 leads seat 1 by 1000.
+    const BotView last = ViewBuilder({}).round(1).scores({31000, 30000, 22000, 17000}).build();
+    struct Case {
+        const char* what;
+        Scores scores;
+        bool dealerKeeps;
+        bool ends;
+    };
+    const Case cases[] = {
+        {"the last hand passes", {31000, 30000, 22000, 17000}, false, true},
+        {"the dealer keeps the deal, someone has 30000", {31000, 30000, 22000, 17000}, true, true},
+        {"a score below zero", {41000, 30000, 30000, -1000}, true, true},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(gameEndsAfter(last, c.scores, c.dealerKeeps), c.ends) << c.what;
+    BotView east = last;
+    east.roundWind = 0;
+    east.dealer = 1;
+    EXPECT_FALSE(gameEndsAfter(east, {31000, 30000, 22000, 17000}, false)) << "East 2";
+    east.dealer = 3;
+    EXPECT_TRUE(gameEndsAfter(east, {31000, 30000, 22000, 17000}, false)) << "East 4, 30000 held";
+    EXPECT_FALSE(gameEndsAfter(east, {29000, 29000, 22000, 20000}, false)) << "on to South";
+
+    // Dealing 2000 to the second costs the first place; winning 1000 from the third gains none.
+    const double perPlace = 10000;
+    EXPECT_NEAR(placeWorth(last, {-2000, 2000, 0, 0}, false, perPlace, 7000), -perPlace, 1);
+    EXPECT_NEAR(placeWorth(last, {1000, 0, -1000, 0}, false, perPlace, 7000), 0, 1);
+    // Early in the game a place is uncertain: points move the expected place smoothly.
+    const BotView early = ViewBuilder({}).build();
+    const double small = placeWorth(early, {1000, -1000, 0, 0}, false, perPlace, 7000);
+    const double large = placeWorth(early, {8000, -8000, 0, 0}, false, perPlace, 7000);
+    EXPECT_GT(small, 0);
+    EXPECT_GT(large, 5 * small);
+    EXPECT_LT(large, perPlace * 3);
 }
 
 }  // namespace
