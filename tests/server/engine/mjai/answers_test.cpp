@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "server/engine/bots/brains.h"
+#include "our_bot.h"
 #include "server/engine/mjai/answers.h"
 #include "server/engine/mjai/bot_player.h"
 #include "server/engine/mjai/seat_state.h"
@@ -278,11 +278,8 @@ TEST(MjaiSeatState, FollowsTheArenasDocumentedRiichiInThreeSteps) {
 // no id (the seat comes from the command line), every event with the arena's own "can_act", two
 // pons. Our bot answers every line with an action it may take.
 TEST(MjaiBotPlayer, AnswersTheArenasDocumentedShantenBotLines) {
-    ShantenCache cache;
-    bots::BrainSettings settings;
-    settings.cache = &cache;
-    const auto brain = bots::makeBrain(settings);
-    BotPlayer player(*brain, 0);
+    testing::OurBot bot(0);
+    BotPlayer& player = bot.player;
     const struct {
         const char* line;
         const char* type;  // the answer's

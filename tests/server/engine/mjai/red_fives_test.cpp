@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "server/engine/bots/brains.h"
+#include "our_bot.h"
 #include "server/engine/mjai/bot_player.h"
 #include "server/engine/mjai/red_fives.h"
 #include "server/engine/mjai/seat_state.h"
@@ -107,11 +107,8 @@ TEST_F(RedFivesTest, AWinAndAnAddedKanNameTheTilesAsTold) {
 
 // The whole bot at the arena: red fives in its hand and others' play, answers it can stand by.
 TEST(MjaiRedFives, OurBotPlaysTheArenasDocumentedLinesWithRedFives) {
-    ShantenCache cache;
-    bots::BrainSettings settings;
-    settings.cache = &cache;
-    const auto brain = bots::makeBrain(settings);
-    BotPlayer player(*brain, 1);
+    testing::OurBot bot(1);
+    BotPlayer& player = bot.player;
     EXPECT_EQ(player.answer(R"([{"type":"start_game","names":["0","1","2","3"],"id":1}])"),
               R"({"type":"none"})");
     const std::string answer = player.answer(
