@@ -15,6 +15,7 @@
 
 #include "shell/client.h"
 #include "shell/settings.h"
+#include "ui/table/spoken_region.h"
 #include "ui/table/table_item.h"
 #include "ui/table/table_layout.h"
 #include "update/image_update.h"
@@ -348,6 +349,7 @@ void FrmPlaying::buildChat() {
         if (hooks_.sendChat) hooks_.sendChat(text);
         txtInput_->clear();
     };
+    lblSpoken_ = new SpokenRegion(this);
     connect(cmdSend_, &QPushButton::clicked, this, send);
     connect(txtInput_, &QLineEdit::returnPressed, this, send);
 }

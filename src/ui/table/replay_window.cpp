@@ -91,6 +91,9 @@ class ReplayWindow::Sound : public Platform {
     }
     void playMusicFile(const std::string&) override {}
     void stopMusic() override {}
+    void speak(const std::string& text) override {
+        if (!quiet) real_.speak(text);
+    }
     void letEventsRun() override { real_.letEventsRun(); }
     double secondsSinceMidnight() override { return real_.secondsSinceMidnight(); }
     double monotonicSeconds() override { return real_.monotonicSeconds(); }
