@@ -350,6 +350,14 @@ void FrmPlaying::buildChat() {
         txtInput_->clear();
     };
     lblSpoken_ = new SpokenRegion(this);
+    txtContext_->setAccessibleName("チャット");
+    txtInput_->setAccessibleName("チャット入力");
+    picture1_->setAccessibleName("卓");
+    picture1_->setAccessibleDescription(
+        "読み上げキー: H 手牌、1 2 3 4 自分 下家 対面 上家の捨て牌と鳴き、S 点数、D ドラ、W "
+        "残り枚数、"
+        "T 手番、A できる操作、M 待ち、R もう一度、V 読み上げ、Shift+V 詳しく");
+    panelView_->setAccessibleName("プレイヤー");
     connect(cmdSend_, &QPushButton::clicked, this, send);
     connect(txtInput_, &QLineEdit::returnPressed, this, send);
 }
