@@ -75,6 +75,13 @@ FrmHome::FrmHome(FrmUse& use) : use_(use) {
     lvwTables->setGridSize(QSize(64, 72));
     lvwTables->setMinimumSize(420, 300);
     connect(lvwTables, &QListWidget::itemClicked, this, [this] { itemClickAction(); });
+    // Choosing a table with the keys (or a screen reader's selection) is a click on it.
+    connect(lvwTables, &QListWidget::itemSelectionChanged, this, [this] {
+        const QList<QListWidgetItem*> chosen = lvwTables->selectedItems();
+        if (chosen.isEmpty()) return;
+        if (lvwTables->currentItem() != chosen.front()) lvwTables->setCurrentItem(chosen.front());
+        itemClickAction();
+    });
     // Releasing the mouse over the list sorts it by table number.
     lvwTables->viewport()->installEventFilter(this);
     hall->addWidget(lvwTables);

@@ -16,6 +16,11 @@ class ImageButtonAccessible : public QAccessibleWidget {
   public:
     explicit ImageButtonAccessible(ImageButton* button)
         : QAccessibleWidget(button, QAccessible::Button) {}
+    QAccessible::State state() const override {
+        QAccessible::State st = QAccessibleWidget::state();
+        if (!static_cast<ImageButton*>(widget())->mayBePressed()) st.disabled = true;
+        return st;
+    }
     QStringList actionNames() const override {
         return QStringList{pressAction()} + QAccessibleWidget::actionNames();
     }
@@ -45,6 +50,15 @@ ImageButton::ImageButton(const QString& name, QWidget* parent) : QLabel(parent) 
     setAlignment(Qt::AlignCenter);
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);
+}
+
+void ImageButton::setBorderOnPress(bool on) {
+    if (borderOnPress_ == on) return;
+    borderOnPress_ = on;
+    QAccessible::State changed;
+    changed.disabled = true;
+    QAccessibleStateChangeEvent event(this, changed);
+    QAccessible::updateAccessibility(&event);
 }
 
 void ImageButton::click() {

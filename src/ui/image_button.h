@@ -16,8 +16,10 @@ class ImageButton : public QLabel {
     // Loads a picture; when it cannot be loaded the fallback text is shown instead.
     void setPicture(const QString& file, const QString& fallbackText);
     // Whether a press shows the border (the lobby's actions show none while not allowed).
-    void setBorderOnPress(bool on) { borderOnPress_ = on; }
+    void setBorderOnPress(bool on);
     bool pressedBorder() const { return frameShape() != QFrame::NoFrame; }
+    // Whether pressing it does something now (told to a screen reader as enabled or not).
+    bool mayBePressed() const { return borderOnPress_; }
     QString picture() const { return picture_; }
     // What a click does, when the button is enabled.
     void click();

@@ -334,13 +334,15 @@ void FrmPlaying::buildResultWindows() {
 }
 
 void FrmPlaying::buildChat() {
-    txtContext_ = new QTextEdit(picture1_);
+    // Children of the window over the playing area, not of the playing area's view: a view shows
+    // a screen reader only its scene.
+    txtContext_ = new QTextEdit(this);
     txtContext_->setObjectName("txtContext");
     txtContext_->setReadOnly(true);
-    txtInput_ = new QLineEdit(picture1_);
+    txtInput_ = new QLineEdit(this);
     txtInput_->setObjectName("txtInput");
     txtInput_->setMaxLength(50);
-    cmdSend_ = new QPushButton(QString::fromUtf8("送信"), picture1_);
+    cmdSend_ = new QPushButton(QString::fromUtf8("送信"), this);
     cmdSend_->setObjectName("cmdSend");
     for (QWidget* w : std::initializer_list<QWidget*>{txtContext_, txtInput_, cmdSend_})
         w->installEventFilter(this);
@@ -385,9 +387,13 @@ void FrmPlaying::layoutWindow() {
     picture1_->setTransform(QTransform::fromScale(px, px));
     scene_->setSceneRect(0, 0, pictureW, layout_.pictureH);
     image1_->setRect(0, layout_.pictureH - layout_.stripH, pictureW, layout_.stripH);
-    txtContext_->setGeometry(toPx(90), toPx(layout_.chatTop), toPx(6780), toPx(layout_.chatH));
-    txtInput_->setGeometry(toPx(90), toPx(layout_.inputTop), toPx(5880), toPx(inputH));
-    cmdSend_->setGeometry(toPx(6000), toPx(layout_.inputTop), toPx(870), toPx(inputH));
+    const QPoint area = picture1_->pos();
+    txtContext_->setGeometry(area.x() + toPx(90), area.y() + toPx(layout_.chatTop), toPx(6780),
+                             toPx(layout_.chatH));
+    txtInput_->setGeometry(area.x() + toPx(90), area.y() + toPx(layout_.inputTop), toPx(5880),
+                           toPx(inputH));
+    cmdSend_->setGeometry(area.x() + toPx(6000), area.y() + toPx(layout_.inputTop), toPx(870),
+                          toPx(inputH));
     QFont chatFont = txtContext_->font();
     chatFont.setPixelSize(std::max(9, toPx(165)));
     txtContext_->setFont(chatFont);
