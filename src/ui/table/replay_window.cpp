@@ -245,6 +245,7 @@ void ReplayWindow::buildControls() {
     bar->addSeparator();
     handList_ = new QComboBox(bar);
     handList_->setObjectName("handList");
+    handList_->setAccessibleName("局の一覧");
     handList_->setFocusPolicy(Qt::NoFocus);
     for (const replay::ReplayHand& hand : player_->log().hands)
         handList_->addItem(QString::fromStdString(hand.label));
@@ -253,6 +254,7 @@ void ReplayWindow::buildControls() {
     bar->addWidget(handList_);
     stepLabel_ = new QLabel(bar);
     stepLabel_->setObjectName("stepLabel");
+    stepLabel_->setAccessibleName("手順");
     stepLabel_->setMinimumWidth(90);
     stepLabel_->setAlignment(Qt::AlignCenter);
     bar->addWidget(stepLabel_);

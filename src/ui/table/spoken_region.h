@@ -5,9 +5,10 @@
 
 namespace quillor {
 
-// Where the table's announcements reach a screen reader: an accessible notification whose name is
-// the last announcement. Each new text is sent as a name change and as the notification being
-// shown, which screen readers speak whatever has the focus. It draws nothing.
+// Where the table's announcements reach a screen reader: an accessible notification whose name and
+// text are the last announcement. Each new text is sent as the text replaced, as a name change and
+// as the notification being shown, which screen readers speak wherever the focus is. It draws
+// nothing.
 class SpokenRegion : public QWidget {
     Q_OBJECT
 

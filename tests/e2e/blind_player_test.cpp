@@ -1,5 +1,5 @@
 // The real client on a desktop of the test's own (Xvfb, a D-Bus session, the AT-SPI bus a screen
-// reader uses), played by screen_reader_driver.py, which sees nothing but the accessibility tree
+// reader uses), played by blind_player.py, which sees nothing but the accessibility tree
 // and the table's announcements, read from outside the program through pyatspi as a screen reader
 // reads them: the login window's controls by name and role, Start pressed through its action, the
 // lobby's table list, the own hand on the reading key, and a whole game against the server's bots
@@ -49,7 +49,7 @@ class Helper {
 
 // A D-Bus session bus of the test's own; its address, empty when it did not start.
 QString startSessionBus(std::unique_ptr<Helper>& bus, const QProcessEnvironment& env) {
-    bus = std::make_unique<Helper>("dbus-daemon",
+    bus = std::make_unique<Helper>("/usr/bin/dbus-daemon",
                                    QStringList{"--session", "--nofork", "--print-address=1"}, env);
     QString address;
     QElapsedTimer timer;
@@ -69,7 +69,7 @@ bool announceScreenReader(const QProcessEnvironment& env) {
     while (timer.elapsed() < 15000) {
         QProcess send;
         send.setProcessEnvironment(env);
-        send.start("dbus-send",
+        send.start("/usr/bin/dbus-send",
                    {"--session", "--print-reply", "--dest=org.a11y.Bus", "/org/a11y/bus",
                     "org.freedesktop.DBus.Properties.Set", "string:org.a11y.Status",
                     "string:ScreenReaderEnabled", "variant:boolean:true"});
@@ -79,9 +79,9 @@ bool announceScreenReader(const QProcessEnvironment& env) {
     return false;
 }
 
-TEST(ScreenReader, LogInReserveReadTheHandAndPlayAWholeGameFromTheAccessibilityTreeAlone) {
+TEST(BlindPlayer, LogInReserveReadTheHandAndPlayAWholeGameFromTheAccessibilityTreeAlone) {
     int argc = 1;
-    char name[] = "screen_reader_tests";
+    char name[] = "blind_player_tests";
     char* argv[] = {name, nullptr};
     QCoreApplication app(argc, argv);
 
@@ -94,6 +94,8 @@ TEST(ScreenReader, LogInReserveReadTheHandAndPlayAWholeGameFromTheAccessibilityT
     env.insert("XDG_RUNTIME_DIR", QString::fromStdString(runtime.path().string()));
     env.remove("DBUS_SESSION_BUS_ADDRESS");
     env.remove("QUILLOR_HOME");
+    // The driver finds xdotool on the PATH, which a bare environment does not have.
+    if (env.value("PATH").isEmpty()) env.insert("PATH", "/usr/local/bin:/usr/bin:/bin");
 
     std::unique_ptr<Helper> bus;
     const QString address = startSessionBus(bus, env);
@@ -113,7 +115,7 @@ TEST(ScreenReader, LogInReserveReadTheHandAndPlayAWholeGameFromTheAccessibilityT
 
     const char* source = std::getenv("QUILLOR_SOURCE_DIR");
     ASSERT_NE(source, nullptr);
-    const QString driver = QString(source) + "/tests/e2e/screen_reader_driver.py";
+    const QString driver = QString(source) + "/tests/e2e/blind_player.py";
     Helper reader("/usr/bin/python3", {driver, "sr-player", "pw-sr-player"}, env);
     QString said;
     QElapsedTimer timer;

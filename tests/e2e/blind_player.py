@@ -8,7 +8,7 @@ table list, reserves table 001, reads the own hand with the reading key, and pla
 against the server's bots until the final standings and back to the lobby. Every check that fails
 is printed as "FAIL: ..."; the exit status is the number of failures (0: all passed).
 
-Usage: screen_reader_driver.py LOGIN_ID PASSWORD  (DISPLAY and DBUS_SESSION_BUS_ADDRESS set)
+Usage: blind_player.py LOGIN_ID PASSWORD  (DISPLAY and DBUS_SESSION_BUS_ADDRESS set)
 """
 
 import re
@@ -139,25 +139,20 @@ def press(acc):
 
 
 announcements = []
-last_heard = ("", 0.0)
 
 
-def on_name(event):
-    """An announcement: the notification's new name. The bus may hand one change over more than
-    once; the same text within a moment is one announcement."""
-    global last_heard
+def on_text(event):
+    """An announcement: the text the table's notification now holds, as the event carries it (a
+    name read afterwards may already be the next one)."""
     try:
         if event.source.getRole() != pyatspi.ROLE_NOTIFICATION:
             return
-        text = event.source.name
     except Exception:
         return
-    now = time.monotonic()
-    if text == last_heard[0] and now - last_heard[1] < 0.3:
-        return
-    last_heard = (text, now)
-    announcements.append(text)
-    log("said: " + text)
+    text = event.any_data
+    if text:
+        announcements.append(text)
+        log("said: " + text)
 
 
 def log_in(login_id, password):
@@ -340,7 +335,7 @@ def play():
 
 def main():
     login_id, password = sys.argv[1], sys.argv[2]
-    pyatspi.Registry.registerEventListener(on_name, "object:property-change:accessible-name")
+    pyatspi.Registry.registerEventListener(on_text, "object:text-changed:insert")
     if app() is None and wait_for(app, 30, "the program in the accessibility tree") is None:
         return 1
     if log_in(login_id, password) and reserve():
