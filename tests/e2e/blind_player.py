@@ -228,6 +228,7 @@ class Game:
         self.offered = None
         self.waiting_next = False
         self.last_next_press = 0
+        self.buttons_seen = False
 
     def said(self, text):
         if re.match(r"^(トン|ナン)\d+キョク", text):
@@ -268,6 +269,16 @@ class Game:
             check(len(tiles) in (13, 10, 7, 4, 1), f"a whole hand of tiles, read {len(tiles)}")
             check(m.group(2) == self.own_draw,
                   f"the drawn tile read with the hand is the one announced: {m.group(2)}")
+        # The drawn table in the tree: the hand's tiles are buttons, the switches check boxes.
+        names = [a.name for a in walk(self.window)
+                 if a.getRole() == pyatspi.ROLE_PUSH_BUTTON and
+                 a.getState().contains(pyatspi.STATE_SHOWING)]
+        tiles = [n for n in names if re.fullmatch(rf"(ツモ )?{TILE}", n)]
+        check(m is not None and tiles == m.group(1).split() + ["ツモ " + m.group(2)],
+              f"the hand's tiles as buttons in the tree: {tiles}")
+        boxes = [a.name for a in walk(self.window) if a.getRole() == pyatspi.ROLE_CHECK_BOX]
+        check("鳴きなし (F2)" in boxes and "手牌ヘルパー (F10)" in boxes,
+              f"the table's switches as check boxes: {boxes}")
         before = len(announcements)
         keys(self.window, "s")
         pump(1.0)
@@ -290,6 +301,12 @@ class Game:
             self.own_draw = None
             return True
         if self.offered and "パス" in self.offered:
+            if not self.buttons_seen:
+                self.buttons_seen = True
+                shown = [a.name for a in walk(self.window)
+                         if a.getRole() == pyatspi.ROLE_PUSH_BUTTON and
+                         a.getState().contains(pyatspi.STATE_SHOWING)]
+                check("パス (F9)" in shown, f"the offered pass is a button in the tree: {shown}")
             keys(self.window, "F9")
             self.offered = None
             return True

@@ -78,6 +78,7 @@ FrmPlaying::FrmPlaying(Client& client, TableWindowHooks hooks, QWidget* parent)
     buildChat();
     wireInput();
     wireTimers();
+    exposePlaces();
 
     setMinimumSize(windowW / 15, (windowH - titleBarH) / 15);
     resize(windowW / 15, (windowH - titleBarH) / 15);

@@ -196,6 +196,11 @@ class FrmPlaying : public QWidget, public TableView, public GameWindowHost {
     void drawScoreDigits(int seat);
     void layoutWindow();
 
+    // frm_playing_access.cpp: the drawn places a screen reader can read and press.
+    static constexpr int kAccessibleName = 10;  // QGraphicsItem data key
+    void exposePlaces();
+    void nameActionButton(int index, int picture);
+
     // Building the window.
     void buildPicture1();
     // The chosen table background on the playing area, the built-in one when it cannot be read.
