@@ -238,7 +238,12 @@ Narration TableNarrator::call(int seat, int kind, int fromSeat) const {
 }
 
 Narration TableNarrator::kan(int seat, int kind, bool newDora) const {
-    const int tile = kind == kMeldMinkan ? game_.turn.tile : game_.gameEvent.tile;
+    // The kan just made is the seat's last; the turn's tile may already be the replacement.
+    const auto s = static_cast<std::size_t>(std::clamp(seat, 0, kSeats - 1));
+    const int made = game_.kanCount[s];
+    const int tile = made > 0 && made <= kMeldSlots
+                         ? game_.kanTile[s][static_cast<std::size_t>(made - 1)]
+                         : game_.gameEvent.tile;
     std::string said = who(seat) + " " + meldName(kind) + " " + tileSpeech(tile);
     std::string full = said;
     if (newDora && !game_.doraInd.empty()) {

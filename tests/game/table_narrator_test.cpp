@@ -121,6 +121,19 @@ const std::vector<Step>& steps() {
          },
          {"シモチャ アンカン キューマン、シンドラ リャンピン"},
          {"シモチャ アンカン キューマン。シンドラヒョウジハイ イーピン、ドラ リャンピン"}},
+        {"OwnOpenKanAndItsReplacementTile",
+         [](TableBench& t) {
+             t.gameStart(
+                 {Tiles{1, 2, 3, 11, 12, 13, 21, 22, 23, 9, 9, 9, 41}, kOthers, kOthers, kOthers},
+                 0, 45);
+             t.discard(0, 45);
+             t.draw(1, 9, 11);
+             t.discard(1, 9);
+             t.view.announced.clear();
+             t.kan(kKanNoticeOpen, 0, 9, 27);
+         },
+         {"ジブン カン キューマン。ツモ チーソー"},
+         {"ジブン カン キューマン。ツモ チーソー、ノコリ 59マイ"}},
         {"TsumoWithYakuHanFuAndPoints",
          [](TableBench& t) {
              t.gameStart({kDealerHand, kOthers, kOthers, kOthers}, 0, 31);

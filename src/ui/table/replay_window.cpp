@@ -47,6 +47,10 @@ class ReplayWindow::Table : public FrmPlaying {
     }
     void hideTableWindow() override {}
     void showActionButton(int, int, int, int) override {}
+    // A hand replayed up to a step says nothing on the way; the step itself is announced.
+    bool announcing() const override { return !quiet && FrmPlaying::announcing(); }
+
+    bool quiet = false;
 
   protected:
     // The keys belong to the replay's controls.
@@ -168,6 +172,7 @@ ReplayWindow::ReplayWindow(const Client& live, Platform& platform, replay::Repla
     player_ = std::make_unique<replay::ReplayPlayer>(client_, *game_, std::move(log));
     player_->quiet = [this](bool quiet) {
         sound_->quiet = quiet;
+        table_->quiet = quiet;
         table_->setUpdatesEnabled(!quiet);
     };
     setWindowTitle("牌譜 - " + fileName);
