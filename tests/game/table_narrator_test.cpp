@@ -135,17 +135,7 @@ const std::vector<Step>& steps() {
          {"ジブン カン キューマン。ツモ チーソー"},
          {"ジブン カン キューマン。ツモ チーソー、ノコリ 59マイ"}},
         {"TsumoWithYakuHanFuAndPoints",
-         [](TableBench& t) {
-             t.gameStart({kDealerHand, kOthers, kOthers, kOthers}, 0, 31);
-             t.view.announced.clear();
-             t.roundResult({.winnerSeat = 0,
-                            .kind = 1,
-                            .winTile = 31,
-                            .yaku = {38, 103, 255},
-                            .han = 4,
-                            .fu = 30,
-                            .change = {11700, -3900, -3900, -3900}});
-         },
+         [](TableBench& t) { t.dealerTsumo(); },
          {"ジブン ツモ、4ハン 30フ、11700テン"},
          {"ジブン ツモ トン。メンゼンツモ 1ハン、ドラ 3ハン。4ハン 30フ、11700テン。テンスウ "
           "ジブン +11700、シモチャ -3900、トイメン -3900、カミチャ -3900。"}},
