@@ -123,7 +123,6 @@ class GameTable : public GameHandlers {
     bool ownInReachWithoutChoice() const;
     void moveCursor(int slot);
     void cursorToLastVisible();
-    void hideTimeLeftDisplay();
     void applyCall(int kind);
     void sendDiscard(int slot);
     void sendKanOf(int16_t option);
