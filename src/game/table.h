@@ -96,6 +96,7 @@ class GameTable : public GameHandlers {
     bool ownTurnOptions() const { return ownTurnOptions_; }
     bool newGamePending() const { return newGamePending_; }
     bool dealerMoved() const { return dealerMoved_; }
+    bool watchingOwnSeat() const { return watchingOwnSeat_; }
     bool buttonShown(int index) const { return buttonShown_.at(index); }
     bool drawnTileShown() const { return drawnTileShown_; }
     bool slotVisible(int k) const;
@@ -149,6 +150,9 @@ class GameTable : public GameHandlers {
     bool ownTurnOptions_ = false;
     bool newGamePending_ = true;
     bool dealerMoved_ = false;
+    // Back at the own seat of a running game (after a lost connection): the hand under way is
+    // watched while a bot plays it; the result window or the next GameStart makes a player again.
+    bool watchingOwnSeat_ = false;
     bool drawnTileShown_ = false;
     bool clickBusy_ = false;
     int raisedSlot_ = -1;  // -1 until the first hover
