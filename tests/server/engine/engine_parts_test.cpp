@@ -337,10 +337,7 @@ TEST_F(ScriptedTable, TheNextHandStartsWhenAllAreReadyOrAfterThirtySeconds) {
 
 TEST_F(ScriptedTable, AWatcherGetsTheWholeTableAndThenEveryNotice) {
     start(kRonHands, {5, 1});
-    send(0, kDiscardRequest, 5);
-    send(1, kPonRequest, 5);
-    send(2, kPassRequest);
-    send(3, kPassRequest);
+    ponOfTheDealersFive();
     ASSERT_EQ(game.meldCountOf(1), 1);
     game.addWatcher(77);
     const Frame* snap = sink.last(77, kTableSnapshot);

@@ -125,6 +125,13 @@ class ScriptedTable : public ::testing::Test {
                                                     false};
         current().startGame(players, now);
     }
+    // With kRonHands and 5m drawn first: the dealer lets 5m go, seat 1 pons it, the others pass.
+    void ponOfTheDealersFive() {
+        send(0, kDiscardRequest, 5);
+        send(1, kPonRequest, 5);
+        send(2, kPassRequest);
+        send(3, kPassRequest);
+    }
     void send(int seat, uint8_t type, int tile = 0, int extra = 0, std::optional<int> serial = {}) {
         GameRequest r;
         r.type = type;

@@ -80,10 +80,7 @@ TEST_F(SeatReturn, TheSnapshotOfAReturningPlayerByteForByte) {
     // The dealer's 5 is taken by seat 1's pon, which lets go 1; seat 2 draws 1 and holds it when
     // its player is back.
     start(kRonHands, {5, 1});
-    send(0, kDiscardRequest, 5);
-    send(1, kPonRequest, 5);
-    send(2, kPassRequest);
-    send(3, kPassRequest);
+    ponOfTheDealersFive();
     drop();
     send(1, kDiscardRequest, 1);
     ASSERT_EQ(current().drawTileOf(kSeat), 1);
