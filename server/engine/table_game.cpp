@@ -38,8 +38,10 @@ std::array<int32_t, 4> TableGame::scores() const {
 }
 
 bool TableGame::humanAtTable() const {
+    // A held seat counts: its player may come back, and the bots must not race the game to its
+    // end meanwhile.
     return std::any_of(players_.begin(), players_.end(),
-                       [](const SeatPlayer& p) { return !p.bot; });
+                       [](const SeatPlayer& p) { return !p.bot || p.replaced; });
 }
 
 void TableGame::broadcast(const Frame& frame) {
@@ -51,7 +53,7 @@ void TableGame::broadcast(const Frame& frame) {
 
 void TableGame::sendTo(int s, const Frame& frame) {
     const SeatPlayer& p = players_[static_cast<std::size_t>(s)];
-    sink_.deliver(p.userId, p.bot, frame);
+    sink_.deliver(p.userId, p.bot && !p.back, frame);
 }
 
 int TableGame::nextSerial() {
@@ -264,6 +266,8 @@ void TableGame::handle(const GameRequest& r, Millis now) {
             " ignored: " + why);
     };
     if (s < 0) return ignore("not seated");
+    // A player back at the table watches their bot until the hand is over; they may still leave.
+    if (isBot(s) && r.type != kLeaveGameRequest) return ignore("a bot plays the seat");
     const bool serialOk = r.serial == serial_;
     Seat& st = seat(s);
     switch (r.type) {
@@ -386,7 +390,37 @@ void TableGame::seatToBot(int32_t userId, Millis now) {
     SeatPlayer& p = players_[static_cast<std::size_t>(s)];
     if (!p.bot) p.replaced = true;
     p.bot = true;
+    p.back = false;
     if (running()) arm(now);
+}
+
+bool TableGame::seatReturns(int32_t userId) {
+    const int s = seatOf(userId);
+    if (s < 0 || !running()) return false;
+    SeatPlayer& p = players_[static_cast<std::size_t>(s)];
+    if (!p.replaced) return false;
+    p.back = true;
+    log("seat " + std::to_string(s) + " is back");
+    // A client that starts again has both switches off.
+    Seat& st = seat(s);
+    st.nakiOff = false;
+    if (st.watchOff) {
+        st.watchOff = false;
+        const Frame f = watchSettingNoticeFrame(userId, table_, 0);
+        for (int32_t w : watchers_)
+            sink_.deliver(w, false, f);
+    }
+    sink_.deliver(userId, false, snapshotFor(s));
+    return true;
+}
+
+void TableGame::giveSeatsBack() {
+    for (SeatPlayer& p : players_) {
+        if (!p.replaced || !p.back) continue;
+        p.bot = false;
+        p.replaced = false;
+        p.back = false;
+    }
 }
 
 }  // namespace quillor::engine

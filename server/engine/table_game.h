@@ -29,6 +29,10 @@ struct SeatPlayer {
     int16_t rating = 1500;
     bool bot = false;
     bool replaced = false;  // a person who lost the connection; a bot plays on
+    bool back = false;      // ... and has come back: watches the bot finish the hand under way
+
+    // The person's seat is held while they are gone.
+    bool away() const { return replaced && !back; }
 };
 
 // What one game did for one seat, for the play record.
@@ -160,8 +164,14 @@ class TableGame {
     void addWatcher(int32_t userId);
     void removeWatcher(int32_t userId);
     const std::vector<int32_t>& watchers() const { return watchers_; }
-    // The player's connection is gone: a bot plays the seat to the end of the game.
+    // The player's connection is gone: a bot plays the seat, which is held for them to the end
+    // of the game.
     void seatToBot(int32_t userId, Millis now);
+    // The player of a held seat is back: they get the table as it stands (their own hand face up,
+    // the others face down) and watch the hand under way; the seat is theirs again from its
+    // result on, or from the next deal when the hand was already over. False when no seat of
+    // this running game is held for them.
+    bool seatReturns(int32_t userId);
     // The player leaves a running game: it ends for everybody.
     void leaveGame(int32_t userId, Millis now);
 
@@ -221,7 +231,12 @@ class TableGame {
 
     Seat& seat(int s) { return seats_[static_cast<std::size_t>(s)]; }
     const Seat& seat(int s) const { return seats_[static_cast<std::size_t>(s)]; }
+    // A person plays at the table, or has a seat there (held for them or watched by them).
     bool humanAtTable() const;
+    // The seats whose players are back take them over from their bots.
+    void giveSeatsBack();
+    // The table as it stands, for a watcher (`viewer` -1) or for the player of seat `viewer`.
+    Frame snapshotFor(int viewer) const;
     bool isBot(int s) const { return players_[static_cast<std::size_t>(s)].bot; }
     void broadcast(const Frame& frame);
     void sendTo(int s, const Frame& frame);

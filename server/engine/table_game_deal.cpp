@@ -28,6 +28,7 @@ void TableGame::startGame(const std::array<SeatPlayer, 4>& players, Millis now) 
 }
 
 void TableGame::startHand(Millis now) {
+    giveSeatsBack();
     for (Seat& st : seats_) {
         const bool nakiOff = st.nakiOff, watchOff = st.watchOff;
         st = Seat{};

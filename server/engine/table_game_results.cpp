@@ -165,6 +165,8 @@ void TableGame::finishHand(HandOutcome& out, int32_t userId, int winnerWind, int
     dealer_ = nextDealer;
     honba_ = nextHonba;
     roundWind_ = nextRound;
+    // Players who are back play from this result on: the next hand waits for them as for anyone.
+    giveSeatsBack();
     phase_ = Phase::HandOver;
     for (int s = 0; s < 4; ++s)
         seat(s).ready = false;

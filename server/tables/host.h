@@ -43,6 +43,7 @@ class EngineHost : public TableEngine, private engine::TableSink {
     void onWatch(OnlineUser& user, Table& table) override;
     void onStopWatch(OnlineUser& user, Table& table) override;
     void onUserGone(OnlineUser& user) override;
+    void onLogin(OnlineUser& user) override;
 
     // One step of the engine's clock; the timer calls it, tests may too.
     void poll(engine::Millis now);

@@ -106,6 +106,7 @@ class GameTable : public GameHandlers {
     bool ownTurnOptions() const { return ownTurnOptions_; }
     bool newGamePending() const { return newGamePending_; }
     bool dealerMoved() const { return dealerMoved_; }
+    bool watchingOwnSeat() const { return watchingOwnSeat_; }
     bool buttonShown(int index) const { return buttonShown_.at(index); }
     bool drawnTileShown() const { return drawnTileShown_; }
     bool slotVisible(int k) const;
@@ -133,7 +134,6 @@ class GameTable : public GameHandlers {
     bool ownInReachWithoutChoice() const;
     void moveCursor(int slot);
     void cursorToLastVisible();
-    void hideTimeLeftDisplay();
     void applyCall(int kind);
     void sendDiscard(int slot);
     void sendKanOf(int16_t option);
@@ -166,6 +166,9 @@ class GameTable : public GameHandlers {
     bool ownTurnOptions_ = false;
     bool newGamePending_ = true;
     bool dealerMoved_ = false;
+    // Back at the own seat of a running game (after a lost connection): the hand under way is
+    // watched while a bot plays it; the result window or the next GameStart makes a player again.
+    bool watchingOwnSeat_ = false;
     bool drawnTileShown_ = false;
     bool clickBusy_ = false;
     int raisedSlot_ = -1;  // -1 until the first hover

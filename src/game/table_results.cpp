@@ -113,6 +113,12 @@ void GameTable::cancelReach() {
 
 void GameTable::drawResult() {
     GameRecords& g = game_;
+    if (watchingOwnSeat_) {
+        // The hand that was watched is over: from its result on the seat is played again.
+        watchingOwnSeat_ = false;
+        g.tableState = 1;
+        g.tableMode = 1;
+    }
     if (!watching()) g.tableState = 2;
     g.shownHand = {};
     if (!watching() && !g.finalPending) {

@@ -48,6 +48,7 @@ class TableView {
     virtual void drawTurnMarks() = 0;
     virtual void markLastDiscard() = 0;
     virtual void setLastDiscardFrameVisible(bool visible) = 0;
+    // The first-dealer mark, at the place of seat 0 (it deals the first hand of every game).
     virtual void drawFirstDealerMark() = 0;
     virtual void drawPanels() = 0;
     virtual void drawCaption() = 0;

@@ -34,10 +34,13 @@ class RecordingPlatform : public Platform {
     std::function<void()> onPump;
     // Runs when the program would end.
     std::function<void()> onEnd;
+    // Runs while a box is on screen (a modal box lets events run), before it is answered.
+    std::function<void()> onBox;
 
     MsgAnswer messageBox(MsgIcon icon, const std::string& title, const std::string& text,
                          MsgButtons buttons) override {
         boxes.push_back({icon, title, text, buttons});
+        if (onBox) onBox();
         if (!answers.empty()) {
             MsgAnswer answer = answers.front();
             answers.pop_front();
