@@ -14,35 +14,6 @@
 
 namespace quillor::testing {
 
-// Roles whose object means nothing to a screen reader without a name.
-inline bool needsName(QAccessible::Role role) {
-    switch (role) {
-        case QAccessible::Button:
-        case QAccessible::CheckBox:
-        case QAccessible::RadioButton:
-        case QAccessible::ComboBox:
-        case QAccessible::EditableText:
-        case QAccessible::List:
-        case QAccessible::ListItem:
-        case QAccessible::PageTab:
-        case QAccessible::MenuItem:
-        case QAccessible::ButtonMenu:
-        case QAccessible::ButtonDropDown:
-        case QAccessible::Slider:
-        case QAccessible::SpinBox:
-        case QAccessible::Graphic:
-        case QAccessible::ProgressBar:
-        case QAccessible::Link:
-        case QAccessible::Dialog:
-        case QAccessible::Window:
-        case QAccessible::Table:
-        case QAccessible::Tree:
-            return true;
-        default:
-            return false;
-    }
-}
-
 // Roles of the controls a person acts on with the keyboard.
 inline bool acted(QAccessible::Role role) {
     switch (role) {
@@ -60,6 +31,25 @@ inline bool acted(QAccessible::Role role) {
             return true;
         default:
             return false;
+    }
+}
+
+// Roles whose object means nothing to a screen reader without a name: the controls, and the
+// pictures, items, links and windows.
+inline bool needsName(QAccessible::Role role) {
+    switch (role) {
+        case QAccessible::ListItem:
+        case QAccessible::MenuItem:
+        case QAccessible::Graphic:
+        case QAccessible::ProgressBar:
+        case QAccessible::Link:
+        case QAccessible::Dialog:
+        case QAccessible::Window:
+        case QAccessible::Table:
+        case QAccessible::Tree:
+            return true;
+        default:
+            return acted(role);
     }
 }
 
