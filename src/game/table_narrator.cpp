@@ -144,6 +144,14 @@ std::string actionName(int button, const OfferedActions& actions) {
     }
 }
 
+// "3プン", "1プン 30ビョウ", "10ビョウ".
+std::string duration(int seconds) {
+    seconds = std::max(seconds, 0);
+    if (seconds < 60) return std::to_string(seconds) + "ビョウ";
+    const std::string minutes = std::to_string(seconds / 60) + "プン";
+    return seconds % 60 == 0 ? minutes : minutes + " " + std::to_string(seconds % 60) + "ビョウ";
+}
+
 std::string actionKey(int button) {
     return button == 0 ? "F3" : "F" + std::to_string(button + 3);
 }
@@ -336,7 +344,7 @@ Narration TableNarrator::result() const {
     return {end, end + "。" + changeText};
 }
 
-Narration TableNarrator::standings() const {
+Narration TableNarrator::standings(int secondsToLobby) const {
     std::vector<int> seats = {0, 1, 2, 3};
     std::stable_sort(seats.begin(), seats.end(),
                      [&](int a, int b) { return rankOf(game_, a) < rankOf(game_, b); });
@@ -352,8 +360,36 @@ Narration TableNarrator::standings() const {
     std::string lead = "シュウリョウ";
     if (game_.gameOverFlag == 0 && validSeat(game_.leaverSeat))
         lead = who(game_.leaverSeat) + "ガ タイシュツ、シュウリョウ";
-    return {lead + "。" + joined(shortParts, "、"),
-            "ゲーム" + lead + "。" + joined(fullParts, "。") + "。F3 デ ロビーニ モドリマス。"};
+    // The count to the lobby starts with the standings: said with them, not over them.
+    const Narration lobby = countdown(Countdown::Lobby, secondsToLobby);
+    return {lead + "。" + joined(shortParts, "、") + "。" + lobby.shortText,
+            "ゲーム" + lead + "。" + joined(fullParts, "。") + "。" + lobby.fullText + "。"};
+}
+
+Narration TableNarrator::countdown(Countdown which, int secondsLeft) const {
+    const std::string left = duration(secondsLeft);
+    if (which == Countdown::NextHand)
+        return {"ツギノキョクマデ " + left, "ツギノキョクマデ " + left + "。F4 デ スグ ツギヘ"};
+    return {"ロビーマデ " + left, "ロビーニ モドルマデ " + left + "。F3 デ スグ モドリマス"};
+}
+
+std::string TableNarrator::panel(int seat) const {
+    if (!validSeat(seat)) return {};
+    const auto s = static_cast<std::size_t>(seat);
+    std::vector<std::string> parts;
+    // A watcher's "who" is already the seat's wind.
+    parts.push_back(game_.tableMode == 2 ? who(seat) : who(seat) + " " + seatWind(seat));
+    parts.push_back(trimmedName(game_.userNameOf[seat]));
+    parts.push_back(std::to_string(game_.score[s]) + "テン");
+    const bool over = game_.resultKind >= 10;
+    if (game_.reachPos[s] > 0 && !over) parts.push_back("リーチ");
+    const int32_t change = game_.scoreChange[s];
+    if (over)
+        parts.push_back(std::to_string(rankOf(game_, seat)) + "イ、レート " +
+                        signedNumber(game_.rateChange[s]));
+    else if (change != 0)
+        parts.push_back(change == kZeroChange ? "0" : signedNumber(change));
+    return joined(parts, "、");
 }
 
 std::string TableNarrator::riverOf(int seat, bool full) const {

@@ -41,6 +41,10 @@ enum class TableReading : int8_t {
     Waits,    // the hand helper's waits with the tiles left
 };
 
+// The countdowns that end something for the player: the next hand starts by itself, the final
+// standings give way to the lobby.
+enum class Countdown : int8_t { NextHand, Lobby };
+
 // The spoken name of a tile ("サンマン"); a red five gets "アカ" before it. A claimed river tile
 // (tile + 100) is named as its tile. Empty for anything that is not a tile.
 std::string tileSpeech(int tile, bool red = false);
@@ -68,7 +72,13 @@ class TableNarrator {
     Narration offered(const OfferedActions& actions) const;
     Narration timeRunningOut(int secondsLeft) const;
     Narration result() const;
-    Narration standings() const;
+    // The final standings, and when the table gives way to the lobby.
+    Narration standings(int secondsToLobby) const;
+    Narration countdown(Countdown which, int secondsLeft) const;
+
+    // A player's panel as one text: place, wind, name, score, riichi, the last change and, once
+    // the game is over, the rank and the rating change.
+    std::string panel(int seat) const;
 
     // On demand. `waits` is the hand helper's picture for the cursor's slot, or null when the
     // helper is off; `actions` what the buttons offer now.

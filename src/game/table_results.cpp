@@ -124,6 +124,8 @@ void GameTable::drawResult() {
     if (!watching() && !g.finalPending) {
         view_.showNextCountdown("30:00");
         g.nextCountdown = true;
+        // After the last hand no next one comes.
+        if (g.gameOverFlag != 1 && narrating()) say(narrator_.countdown(Countdown::NextHand, 30));
     }
     view_.setResultText(resultText_);
 

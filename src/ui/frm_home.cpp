@@ -445,14 +445,21 @@ void FrmHome::showTableInfo() {
     const int level = std::clamp(intSelectlevel, 0, 3);
     imgSelLevel->setPixmap(
         loadPicture(imagePath(QString("%1room_%2.gif").arg(kWaiting, kLevelNames[level]))));
+    imgSelLevel->setAccessibleName(QString::fromUtf8(kLevelTexts[level]));
     lblNo->setText(QString::fromStdString(zeroPadded(s.selectedTable, 3)));
+    lblNo->setAccessibleName("卓 " + lblNo->text());
+    // The pictures read as the seat and its player, the numbers as points.
     auto showSeat = [&](int seat, const UserInfo& user) {
-        lblUName[seat]->setText(QString::fromStdString(trim(user.nickname)));
+        const QString nickname = QString::fromStdString(trim(user.nickname));
+        lblUName[seat]->setText(nickname);
         lblUPint[seat]->setText(QString::number(user.points));
+        lblUPint[seat]->setAccessibleName("ポイント " + lblUPint[seat]->text());
         QPixmap face = use_.imgHeads().picture(user.head);
         face.setDevicePixelRatio(kPictureScale);
         imgUFace[seat]->setPixmap(face);
+        imgUFace[seat]->setAccessibleName(QString("キャラクタ %1").arg(user.head));
         imgUFace[seat]->setVisible(true);
+        imgHead[seat]->setAccessibleName(QString("席 %1 ").arg(seat + 1) + nickname);
         imgHead[seat]->setPixmap(loadPicture(
             imagePath(QString("%1%2wait_on.gif").arg(kWaiting).arg(seat + 1, 2, 10, QChar('0')))));
         imgHead[seat]->setProperty("picture",
@@ -471,7 +478,9 @@ void FrmHome::showTableInfo() {
     for (; seat < 4; ++seat) {
         lblUName[seat]->clear();
         lblUPint[seat]->clear();
+        lblUPint[seat]->setAccessibleName("");
         imgUFace[seat]->clear();
+        imgHead[seat]->setAccessibleName(QString("席 %1 空き").arg(seat + 1));
         imgUFace[seat]->setVisible(false);
         imgHead[seat]->setPixmap(loadPicture(
             imagePath(QString("%1%2wait_off.gif").arg(kWaiting).arg(seat + 1, 2, 10, QChar('0')))));

@@ -4,8 +4,10 @@ read through pyatspi from outside the program, as a screen reader reads it) and 
 announcements tell, and acts through accessibility actions and the keyboard.
 
 It logs in (controls found by name and role, Start pressed through its action), reads the lobby's
-table list, reserves table 001, reads the own hand with the reading key, and plays the whole game
-against the server's bots until the final standings and back to the lobby. Every check that fails
+table list, reserves table 001, reads the own hand with the reading key and the player panels, and
+plays the whole game against the server's bots until the final standings and back to the lobby,
+hearing when each next hand comes. In every window it meets, a control or picture shown without a
+name is a failure. Every check that fails
 is printed as "FAIL: ..."; the exit status is the number of failures (0: all passed).
 
 Usage: blind_player.py LOGIN_ID PASSWORD  (DISPLAY and DBUS_SESSION_BUS_ADDRESS set)
@@ -115,6 +117,28 @@ def frame(pattern):
     return None
 
 
+# Roles whose object says nothing to a screen reader without a name.
+NAMED_ROLES = (pyatspi.ROLE_PUSH_BUTTON, pyatspi.ROLE_TOGGLE_BUTTON, pyatspi.ROLE_CHECK_BOX,
+               pyatspi.ROLE_RADIO_BUTTON, pyatspi.ROLE_COMBO_BOX, pyatspi.ROLE_TEXT,
+               pyatspi.ROLE_PASSWORD_TEXT, pyatspi.ROLE_LIST, pyatspi.ROLE_LIST_ITEM,
+               pyatspi.ROLE_PAGE_TAB, pyatspi.ROLE_IMAGE, pyatspi.ROLE_PROGRESS_BAR,
+               pyatspi.ROLE_SLIDER, pyatspi.ROLE_SPIN_BUTTON, pyatspi.ROLE_MENU_ITEM,
+               pyatspi.ROLE_FRAME, pyatspi.ROLE_DIALOG)
+
+
+def all_named(window, what):
+    """Fails for every control or picture shown in the window without a name."""
+    unnamed = []
+    for acc in walk(window):
+        try:
+            if acc.getRole() in NAMED_ROLES and acc.getState().contains(pyatspi.STATE_SHOWING) \
+                    and not acc.name.strip():
+                unnamed.append(acc.getRoleName())
+        except Exception:
+            continue
+    check(not unnamed, f"{what}: every control and picture shown has a name, unnamed: {unnamed}")
+
+
 def keys(window, *names):
     """Presses keys as the player's keyboard does, in the given window. There is no window manager
     here: the window is given the keyboard as a window manager would when the player switches to
@@ -159,6 +183,7 @@ def log_in(login_id, password):
     window = wait_for(lambda: frame("^サーバに接続$"), 30, "the login window 'サーバに接続'")
     if window is None:
         return False
+    all_named(window, "the login window")
     user = find(window, pyatspi.ROLE_TEXT, "ログインID")
     secret = find(window, pyatspi.ROLE_PASSWORD_TEXT, "パスワード")
     start = find(window, pyatspi.ROLE_PUSH_BUTTON, "ゲーム開始")
@@ -184,6 +209,7 @@ def reserve():
     lobby = wait_for(lambda: frame("^Test room"), 30, "the lobby window 'Test room'")
     if lobby is None:
         return False
+    all_named(lobby, "the lobby")
     tables = find(lobby, pyatspi.ROLE_LIST, "卓一覧")
     if not check(tables is not None, "the table list '卓一覧'"):
         return False
@@ -229,6 +255,7 @@ class Game:
         self.waiting_next = False
         self.last_next_press = 0
         self.buttons_seen = False
+        self.next_hand_heard = 0
 
     def said(self, text):
         if re.match(r"^(トン|ナン)\d+キョク", text):
@@ -250,6 +277,9 @@ class Game:
             self.results.append(text)
             self.waiting_next = True
             self.own_draw = None
+            return
+        if text.startswith("ツギノキョクマデ"):
+            self.next_hand_heard += 1
             return
         if text.startswith("シュウリョウ") or "ガ タイシュツ" in text:
             self.standings = text
@@ -276,6 +306,13 @@ class Game:
         tiles = [n for n in names if re.fullmatch(rf"(ツモ )?{TILE}", n)]
         check(m is not None and tiles == m.group(1).split() + ["ツモ " + m.group(2)],
               f"the hand's tiles as buttons in the tree: {tiles}")
+        all_named(self.window, "the table window")
+        # The player panels: text of who sits where, the wind, the name and the score.
+        panels = [a.name for a in walk(self.window) if a.getRole() == pyatspi.ROLE_LABEL and
+                  re.match(r"^(ジブン|シモチャ|トイメン|カミチャ) (トン|ナン|シャー|ペー)チャ、.+、-?\d+テン", a.name)]
+        log("panels: " + " | ".join(panels))
+        check(len(panels) == 4 and panels[0].startswith("ジブン"),
+              f"the four player panels read as text: {panels}")
         boxes = [a.name for a in walk(self.window) if a.getRole() == pyatspi.ROLE_CHECK_BOX]
         check("鳴きなし (F2)" in boxes and "手牌ヘルパー (F10)" in boxes,
               f"the table's switches as check boxes: {boxes}")
@@ -338,6 +375,8 @@ def play():
     check(game.hands >= 4, f"at least four hands, heard {game.hands}")
     check(len(game.results) >= 4, f"a result for every hand, heard {len(game.results)}")
     check(game.own_turns > 10, f"the player took its turns, {game.own_turns}")
+    check(game.next_hand_heard >= min(len(game.results) - 1, 3),
+          f"the next hand's countdown was announced, heard {game.next_hand_heard} times")
     check(any(re.search(r"\d+ハン \d+フ|マンガン|ハネマン|バイマン|ヤクマン", r) for r in game.results)
           or all("リュウキョク" in r for r in game.results),
           "a win was announced with its han and fu or limit")

@@ -163,7 +163,7 @@ const std::vector<Step>& steps() {
          },
          {"リュウキョク"},
          {"リュウキョク。テンスウ ジブン +3000、シモチャ -1000、トイメン -1000、カミチャ -1000。"}},
-        {"FinalStandings",
+        {"FinalStandingsSayWhenTheTableGivesWayToTheLobby",
          [](TableBench& t) {
              dealerStart(t);
              t.roundResult({.winnerSeat = 1,
@@ -174,13 +174,38 @@ const std::vector<Step>& steps() {
              t.pointsNotice();
              t.view.announced.clear();
              t.expireTicks(12);
+             t.selectTicks(169);  // nothing more until ten seconds are left
+             t.selectTicks(1);
          },
          {"シュウリョウ。1イ シモチャ 26500、2イ トイメン 25000、2イ カミチャ 25000、4イ ジブン "
-          "23500"},
+          "23500。ロビーマデ 3プン",
+          "ロビーマデ 10ビョウ"},
          {"ゲームシュウリョウ。1イ シモチャ p102 26500テン、レート +5。2イ トイメン p103 "
           "25000テン、"
           "レート +10。2イ カミチャ p104 25000テン、レート +15。4イ ジブン p101 23500テン、レート "
-          "0。F3 デ ロビーニ モドリマス。"}},
+          "0。ロビーニ モドルマデ 3プン。F3 デ スグ モドリマス。",
+          "ロビーニ モドルマデ 10ビョウ。F3 デ スグ モドリマス"}},
+        {"NextHandCountdownWhenTheResultWindowOpensAndTenSecondsBeforeItEnds",
+         [](TableBench& t) {
+             dealerStart(t);
+             t.roundResult({.winnerSeat = 0, .kind = 3, .change = {3000, -1000, -1000, -1000}});
+             t.view.announced.clear();
+             t.expireTicks(24);
+         },
+         {"ツギノキョクマデ 30ビョウ", "ツギノキョクマデ 10ビョウ"},
+         {"ツギノキョクマデ 30ビョウ。F4 デ スグ ツギヘ",
+          "ツギノキョクマデ 10ビョウ。F4 デ スグ ツギヘ"}},
+        {"NoReminderOnceTheNextHandIsAsked",
+         [](TableBench& t) {
+             dealerStart(t);
+             t.roundResult({.winnerSeat = 0, .kind = 3, .change = {3000, -1000, -1000, -1000}});
+             t.expireTicks(5);
+             t.view.announced.clear();
+             t.table.formKeyUp(TableKey::F4);
+             t.expireTicks(20);
+         },
+         {},
+         {}},
         {"TimeRunningOut",
          [](TableBench& t) {
              dealerStart(t);
@@ -265,6 +290,38 @@ TEST(ReadingKeys, ReadTheTableOnDemand) {
         EXPECT_EQ(t.view.announced.at(0),
                   full ? "テハイ ヘルパーガ オフデス。F10 デ オンニ ナリマス" : "ヘルパー オフ");
     }
+}
+
+// The player panels as a screen reader reads them, through the game: seated, in riichi, after a
+// result, at the end, and to a watcher.
+TEST(Panels, ReadWhoWindNameScoreRiichiAndWhatTheResultsLeft) {
+    TableBench t;
+    dealerStart(t);
+    t.discard(0, 45);
+    t.draw(1, 5, 11);
+    t.discard(1, 5, 1);
+    const TableNarrator& n = t.table.narrator();
+    EXPECT_EQ(n.panel(0), "ジブン トンチャ、p101、25000テン");
+    EXPECT_EQ(n.panel(1), "シモチャ ナンチャ、p102、24000テン、リーチ");
+    EXPECT_EQ(n.panel(3), "カミチャ ペーチャ、p104、25000テン");
+    EXPECT_EQ(n.panel(4), "");
+
+    t.roundResult({.winnerSeat = 0,
+                   .kind = 3,
+                   .gameOver = 1,
+                   .change = {3000, -1000, 0, -1000},
+                   .score = {28000, 23000, 25000, 24000}});
+    t.expireTicks(5);  // the result window: an unchanged score reads 0
+    EXPECT_EQ(n.panel(0), "ジブン トンチャ、p101、28000テン、+3000");
+    EXPECT_EQ(n.panel(2), "トイメン シャーチャ、p103、25000テン、0");
+    t.pointsNotice();
+    EXPECT_EQ(n.panel(0), "ジブン トンチャ、p101、28000テン、1イ、レート 0");
+    EXPECT_EQ(n.panel(1), "シモチャ ナンチャ、p102、23000テン、4イ、レート +5");
+
+    TableBench watcher(105);
+    dealerStart(watcher);
+    watcher.game().tableMode = 2;
+    EXPECT_EQ(watcher.table.narrator().panel(2), "シャーチャ、p103、25000テン");
 }
 
 TEST(ReadingKeys, TheOwnDrawnTileIsReadWithTheHand) {

@@ -1,4 +1,5 @@
 // The table window's drawn places as a screen reader meets them: names, roles and presses.
+#include <QAccessibleWidget>
 #include <QGraphicsRectItem>
 #include <QGraphicsTextItem>
 #include <QGraphicsView>
@@ -55,6 +56,15 @@ QString actionName(int index, int picture) {
 
 QString plain(const QGraphicsSimpleTextItem* label) {
     return label && label->isVisible() ? label->text().simplified() : QString();
+}
+
+// The table window on its own is a window to a screen reader (a plain widget would be a filler,
+// whose title a screen reader does not say when it comes up).
+QAccessibleInterface* tableWindowFactory(const QString& className, QObject* object) {
+    if (className != QLatin1String("quillor::FrmPlaying") || !object || !object->isWidgetType())
+        return nullptr;
+    auto* window = static_cast<QWidget*>(object);
+    return window->isWindow() ? new QAccessibleWidget(window, QAccessible::Window) : nullptr;
 }
 
 }  // namespace
@@ -146,6 +156,22 @@ void FrmPlaying::exposePlaces() {
                       {},
                       {}});
     quillor::exposePlaces(picture1_, std::move(places));
+
+    // The player panels, by seat as they stand: who, wind, name, score, riichi, results.
+    std::vector<AccessiblePlace> panels;
+    for (int seat = 0; seat < 4; ++seat)
+        panels.push_back(
+            {label("lblUAllName", seat)->parentItem(),
+             QAccessible::StaticText,
+             [&g, seat] { return QString::fromStdString(TableNarrator(g).panel(seat)); },
+             {},
+             {}});
+    quillor::exposePlaces(panelView_, std::move(panels));
+    static const bool installed = [] {
+        QAccessible::installFactory(tableWindowFactory);
+        return true;
+    }();
+    (void)installed;
 }
 
 }  // namespace quillor

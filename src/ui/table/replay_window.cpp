@@ -39,7 +39,9 @@ class ReplayWindow::Table : public FrmPlaying {
     Table(Client& client, QWidget* parent) : FrmPlaying(client, TableWindowHooks{}, parent) {
         if (auto* input = findChild<QLineEdit*>("txtInput")) input->hide();
         if (auto* send = findChild<QPushButton*>("cmdSend")) send->hide();
-        if (auto* chat = findChild<QTextEdit*>("txtContext")) chat->setFocusPolicy(Qt::NoFocus);
+        // Tab reaches the chat (the log's title and date) but a click leaves the keys where they
+        // are; a read-only view passes the replay's keys on.
+        if (auto* chat = findChild<QTextEdit*>("txtContext")) chat->setFocusPolicy(Qt::TabFocus);
     }
     void showTableWindow() override {
         FrmPlaying::showTableWindow();
@@ -245,13 +247,17 @@ void ReplayWindow::buildControls() {
     bar->setObjectName("replayControls");
     bar->setMovable(false);
     bar->setFocusPolicy(Qt::NoFocus);
-    for (QAction* a : {firstA, handBack, back, playAction_, forward, handForward, lastA})
+    // Tab reaches the buttons (a click leaves the keyboard where it is); the keys stay the
+    // window's, whichever of them has it.
+    for (QAction* a : {firstA, handBack, back, playAction_, forward, handForward, lastA}) {
         bar->addAction(a);
+        bar->widgetForAction(a)->setFocusPolicy(Qt::TabFocus);
+    }
     bar->addSeparator();
     handList_ = new QComboBox(bar);
     handList_->setObjectName("handList");
     handList_->setAccessibleName("局の一覧");
-    handList_->setFocusPolicy(Qt::NoFocus);
+    handList_->setFocusPolicy(Qt::TabFocus);
     for (const replay::ReplayHand& hand : player_->log().hands)
         handList_->addItem(QString::fromStdString(hand.label));
     if (player_->log().end) handList_->addItem("最終結果");
@@ -259,7 +265,6 @@ void ReplayWindow::buildControls() {
     bar->addWidget(handList_);
     stepLabel_ = new QLabel(bar);
     stepLabel_->setObjectName("stepLabel");
-    stepLabel_->setAccessibleName("手順");
     stepLabel_->setMinimumWidth(90);
     stepLabel_->setAlignment(Qt::AlignCenter);
     bar->addWidget(stepLabel_);
@@ -290,6 +295,8 @@ void ReplayWindow::shown() {
         stepLabel_->setText("");
     else
         stepLabel_->setText(QString("%1 / %2").arg(at.step + 1).arg(player_->steps(at.hand)));
+    // A label's own name would hide its text from a screen reader.
+    stepLabel_->setAccessibleName(("手順 " + stepLabel_->text()).trimmed());
     table_->markRedFives(player_->redFives());
     playAction_->setIcon(
         style()->standardIcon(playing() ? QStyle::SP_MediaPause : QStyle::SP_MediaPlay));
