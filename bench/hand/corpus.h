@@ -5,6 +5,7 @@
 
 #include "hand/call_options.h"
 #include "hand/discard_choices.h"
+#include "hand/win_spec.h"
 #include "hand/yaku.h"
 
 namespace quillor::bench {
@@ -23,7 +24,9 @@ struct SeenHand {
 std::vector<SeenHand> fourteenTileHands(int count, unsigned seed);
 // Call checks on another player's discard (ownTurn false) or on an own draw.
 std::vector<CallContext> callContexts(int count, unsigned seed, bool ownTurn);
-// Complete hands with 0-3 melds, dora, by ron or tsumo, as the scoring reads them.
+// Complete hands with 0-3 melds, dora, by ron or tsumo, as a person states them.
+std::vector<WinSpec> winSpecs(int count, unsigned seed);
+// The same hands as the scoring reads them.
 std::vector<WinContext> winContexts(int count, unsigned seed);
 
 }  // namespace quillor::bench

@@ -5,6 +5,7 @@
 
 #include "hand/decompose.h"
 #include "hand/discard_choices.h"
+#include "hand/official_win.h"
 #include "hand/scoring.h"
 #include "hand/win_spec.h"
 
@@ -225,15 +226,27 @@ json score(const json& req) {
             s.scores[i] = static_cast<int>(n);
         }
     }
+    bool serverRules = false;
+    if (req.contains("rules")) {
+        const json& v = req.at("rules");
+        if (!v.is_string() || (v.get<std::string>() != "server" && v.get<std::string>() != "client"))
+            throw BadRequest("rules must be client or server");
+        serverRules = v.get<std::string>() == "server";
+    }
     if (const std::string e = checkWinSpec(s); !e.empty()) throw BadRequest(e);
 
-    const WinResult r = evaluateWin(toWinContext(s));
+    const RuleOptions options;
+    OfficialWin r;
+    if (serverRules)
+        r = valueWin(toWinContext(s), options);
+    else
+        static_cast<WinResult&>(r) = evaluateWin(toWinContext(s));
     json yaku = json::array();
     for (int k = 1; k < kFlagDora; ++k)
         if (r.yakuFlags[k] != 0 && r.valid())
             yaku.push_back({{"index", k - 1},
-                            {"name", trimmedName(yakuNames[k - 1])},
-                            {"han", yakuHan(k - 1)}});
+                            {"name", k == 2 && r.renhou ? "人和" : trimmedName(yakuNames[k - 1])},
+                            {"han", officialYakuHan(r, options, k)}});
     return {{"shape", r.handShape},
             {"valid", r.valid()},
             {"resultKind", r.resultKind},
