@@ -161,12 +161,16 @@ int run(const std::string& mode, int count, unsigned seed) {
             else if (pick < 90)
                 line = plainWaitsLine(thirteens[i], rng);
             else if (pick < 94)
-                line = Line(false).str("mode", "judge").tiles("tiles", completeHands(1, rng())[0]).done();
-            else if (pick < 97)
                 line = Line(false)
-                           .str("mode", "discards")
-                           .tiles("concealed", fourteens[static_cast<std::size_t>(i / 50)].concealed)
+                           .str("mode", "judge")
+                           .tiles("tiles", completeHands(1, rng())[0])
                            .done();
+            else if (pick < 97)
+                line =
+                    Line(false)
+                        .str("mode", "discards")
+                        .tiles("concealed", fourteens[static_cast<std::size_t>(i / 50)].concealed)
+                        .done();
             else
                 line = kFaulty[rng() % kFaulty.size()];
         }

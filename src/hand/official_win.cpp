@@ -19,7 +19,7 @@ enum class Wait { Ryanmen, Kanchan, Penchan, Tanki, Shanpon };
 // Facts of the win that every reading shares.
 struct Win {
     bool tsumo = false;
-    bool menzen = false;     // no chi, pon or open kan
+    bool menzen = false;  // no chi, pon or open kan
     bool dealer = false;
     bool firstTurn = false;  // the win is the own first action, and nobody has called
     bool rinshan = false;    // a tsumo on the replacement tile of an own kan
@@ -186,8 +186,8 @@ void finish(const Win& w, const RuleOptions& rules, int fu, Candidate& c) {
         c.fu = fu;
         c.pay = handPayment(c.han, c.fu, w.dealer, c.label);
     }
-    c.total = w.tsumo ? (w.dealer ? 3 * c.pay.nonDealer : 2 * c.pay.nonDealer + c.pay.dealer)
-                      : c.pay.ron;
+    c.total =
+        w.tsumo ? (w.dealer ? 3 * c.pay.nonDealer : 2 * c.pay.nonDealer + c.pay.dealer) : c.pay.ron;
 }
 
 int roundFu(int fu) {
@@ -256,8 +256,8 @@ Candidate valueSets(const SetsReading& r, Wait wait, const Win& w, const WinCont
     Tally add{c};
     const Shape& s = r.whole;
     c.flags[0] = w.tsumo ? 1 : 2;
-    const int concealedTriplets = r.concealed.tripletCount + w.concealedKans -
-                                  (!w.tsumo && wait == Wait::Shanpon ? 1 : 0);
+    const int concealedTriplets =
+        r.concealed.tripletCount + w.concealedKans - (!w.tsumo && wait == Wait::Shanpon ? 1 : 0);
     Suits suits;
     for (int v : r.column)
         suits.add(v);
@@ -300,8 +300,8 @@ Candidate valueSets(const SetsReading& r, Wait wait, const Win& w, const WinCont
     }
     if (hasStraight(s)) add(w.menzen ? 32 : 33);
     flushYaku(suits, w.menzen, add);
-    const bool pinfu = w.menzen && s.runCount == 4 && wait == Wait::Ryanmen &&
-                       !isYakuhaiTile(s.pair, w);
+    const bool pinfu =
+        w.menzen && s.runCount == 4 && wait == Wait::Ryanmen && !isYakuhaiTile(s.pair, w);
     if (w.menzen) {
         menzenYaku(w, ctx, add);
         if (pinfu) add(40);

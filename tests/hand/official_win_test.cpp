@@ -147,7 +147,9 @@ TEST(ValueWin, TheReadingWorthMostIsPaid) {
         // Two indicators name 5s: the pon of 5s is 3 dora for each. 断ヤオ九 + 6 dora = 7 han.
         {"a tile named by two indicators counts twice, melded too",
          with(hand({2, 3, 4, 15, 16, 17, 26, 27, 18, 18}, 28, false, 1, {pon(25)}),
-              [](WinSpec& s) { s.dora = {24, 24}; }),
+              [](WinSpec& s) {
+                  s.dora = {24, 24};
+              }),
          kDefault,
          {},
          0,
