@@ -391,12 +391,7 @@ OfficialWin valueWin(const WinContext& ctx, const RuleOptions& rules, const Tabl
     const Win w = winOf(ctx, table);
     r.resultKind = w.tsumo ? 1 : 0;
 
-    PaiList tiles;
-    tiles.reserve(14);
-    for (int t : ctx.hand)
-        if (t != 0) tiles.push_back(t);
-    tiles.push_back(ctx.turn.tile);
-    const HandJudgement judged = judgeHand(sortPais(tiles));
+    const HandJudgement judged = judgeHand(concealedWithWinTile(ctx));
     r.handShape = judged.handShape;
 
     Candidate best;

@@ -197,12 +197,7 @@ WinResult evaluateWin(const WinContext& ctx) {
     r.myActions.push_back(kActionWin);
     const bool tsumo = ctx.ownTurn();
 
-    PaiList tiles;
-    tiles.reserve(14);
-    for (int t : ctx.hand)
-        if (t != 0) tiles.push_back(t);
-    tiles.push_back(ctx.turn.tile);
-    const HandJudgement judged = judgeHand(sortPais(tiles));
+    const HandJudgement judged = judgeHand(concealedWithWinTile(ctx));
     r.handShape = judged.handShape;
     r.resultKind = tsumo ? 1 : 0;
 

@@ -55,16 +55,6 @@ bool sameSuit(int tile, int base) {
     return tile >= base && tile <= base + 8;
 }
 
-// Own concealed tiles with the winning tile, ascending.
-PaiList concealedList(const WinContext& ctx) {
-    PaiList list;
-    list.reserve(14);
-    for (int t : ctx.hand)
-        if (t != 0) list.push_back(t);
-    list.push_back(ctx.turn.tile);
-    return sortPais(list);
-}
-
 int suitBaseOf(int tile) {
     if (tile <= 9) return 1;
     if (tile <= 19) return 11;
@@ -91,6 +81,15 @@ int doraCount(const WinContext& ctx, const PaiList& concealed) {
 }
 
 }  // namespace
+
+PaiList concealedWithWinTile(const WinContext& ctx) {
+    PaiList list;
+    list.reserve(14);
+    for (int t : ctx.hand)
+        if (t != 0) list.push_back(t);
+    list.push_back(ctx.turn.tile);
+    return sortPais(list);
+}
 
 int yakuHan(int nameIndex) {
     if (nameIndex < 0 || nameIndex >= static_cast<int>(kYakuHan.size())) return 0;
@@ -174,7 +173,7 @@ int evaluateYaku(const DecompColumn& column, const WinContext& ctx, int handShap
     const WinFacts f = factsOf(ctx);
     const Shape s = shapeOf(column);
     flags[0] = f.tsumo ? 1 : 2;
-    const PaiList concealed = concealedList(ctx);
+    const PaiList concealed = concealedWithWinTile(ctx);
     int han = 0;
     auto set = [&](int flag, int add) {
         flags[flag] = 1;
