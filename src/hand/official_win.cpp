@@ -173,12 +173,15 @@ void finish(const Win& w, const RuleOptions& rules, int fu, Candidate& c) {
         const bool renhou = renhouAsMangan(w, rules);
         c.valid = c.han > 0 || renhou;
         if (!c.valid) return;
-        if (w.dora > 0) {
+        if (c.han > 0 && w.dora > 0) {
             c.flags[kFlagDora] = w.dora;
             c.han += w.dora;
         }
-        // 人和 as a mangan is not added to the other yaku: it counts only where it is worth more.
+        // 人和 as a mangan is a value of its own, not added to the other yaku: the hand is paid
+        // the higher of the two, and dora alone never beat it.
         if (renhou && c.han < kRenhouManganHan) {
+            c.flags = {};
+            c.flags[0] = w.tsumo ? 1 : 2;
             c.flags[2] = 1;
             c.renhou = true;
             c.han = kRenhouManganHan;

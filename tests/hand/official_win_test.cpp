@@ -295,6 +295,18 @@ TEST(ValueWin, RuleOptions) {
          40,
          {1, 51},
          {8000, 0, 0, -8000}},
+        {"人和 as a mangan is not raised by dora alone",
+         with(renhou,
+              [](WinSpec& s) {
+                  s.dora = {8, 8};
+              }),
+         rules(Y::Once, 2, R::Mangan),
+         {},
+         0,
+         5,
+         40,
+         {1, 51},
+         {8000, 0, 0, -8000}},
         {"人和 as a mangan is not added to a baiman",
          renhouNineHan,
          rules(Y::Once, 2, R::Mangan),
