@@ -5,8 +5,11 @@
 
 #include "hand/call_options.h"
 #include "hand/discard_choices.h"
-#include "hand/win_spec.h"
 #include "hand/yaku.h"
+
+namespace quillor {
+struct WinSpec;  // hand/win_spec.h, whose names would clash with the game records'
+}
 
 namespace quillor::bench {
 

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "corpus.h"
+#include "hand/win_spec.h"
 
 namespace quillor::bench {
 namespace {
