@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/table_game.h"
+#include "server/engine/table_game.h"
 
 namespace {
 

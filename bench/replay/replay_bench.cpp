@@ -7,12 +7,12 @@
 #include <fstream>
 #include <sstream>
 
-#include "engine/table_game.h"
 #include "replay/replay_player.h"
+#include "server/engine/table_game.h"
+#include "server/logs/table_logs.h"
 #include "shell/temp_dir.h"
 #include "support/recording_platform.h"
 #include "support/recording_table.h"
-#include "table_logs.h"
 #include "ui/table/replay_window.h"
 
 namespace {

@@ -27,9 +27,9 @@
 #include "protocol/build.h"
 #include "protocol/codec.h"
 #include "protocol/dispatch.h"
-#include "server/config.h"
-#include "server/pg_store.h"
-#include "server/sqlite_store.h"
+#include "server/base/config.h"
+#include "server/store/pg_store.h"
+#include "server/store/sqlite_store.h"
 #include "shell/client.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "engine/frames.h"
+#include "server/engine/frames.h"
 
 #include "protocol/codec.h"
 

@@ -1,4 +1,4 @@
-#include "engine/random.h"
+#include "server/engine/random.h"
 
 #include <sodium.h>
 

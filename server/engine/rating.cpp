@@ -1,4 +1,4 @@
-#include "engine/rating.h"
+#include "server/engine/rating.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "engine/requests.h"
+#include "server/engine/requests.h"
 
 namespace quillor::engine {
 

@@ -11,12 +11,12 @@
 #include <string>
 #include <vector>
 
-#include "engine/frames.h"
-#include "engine/random.h"
-#include "engine/requests.h"
-#include "engine/shanten.h"
-#include "engine/wall.h"
 #include "hand/scoring.h"
+#include "server/engine/bots/shanten.h"
+#include "server/engine/frames.h"
+#include "server/engine/random.h"
+#include "server/engine/requests.h"
+#include "server/engine/wall.h"
 
 namespace quillor::engine {
 

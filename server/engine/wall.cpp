@@ -1,4 +1,4 @@
-#include "engine/wall.h"
+#include "server/engine/wall.h"
 
 #include <utility>
 

@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "engine/random.h"
+#include "server/engine/random.h"
 
 namespace quillor::engine {
 

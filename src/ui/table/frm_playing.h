@@ -202,7 +202,9 @@ class FrmPlaying : public QWidget, public TableView, public GameWindowHost {
                        qreal z = 0);
     QGraphicsSimpleTextItem* addLabel(const std::string& name, int index, QGraphicsItem* parent,
                                       int x, int y, int size, const QColor& colour);
+    // table_input.cpp: clicks on the places and the two timers, wired to the game table.
     void wireInput();
+    void wireTimers();
 
     Client& client_;
     TableWindowHooks hooks_;

@@ -1,0 +1,542 @@
+// Scripted hands on a fixed wall: request checks, call priority, riichi, chombo, drawn hands, the
+// end of a game, watching and time limits.
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "protocol/decode.h"
+#include "server/engine/bots/shanten.h"
+#include "server/engine/rating.h"
+#include "server/engine/table_game.h"
+#include "support/recording_handlers.h"
+
+namespace quillor::engine {
+namespace {
+
+using Hand = std::vector<int>;
+
+// A wall whose first 52 tiles deal the given hands (seat 0 deals), followed by the given draws;
+// every other tile fills the rest in kind order. Dora indicator 9 (so 1m is dora).
+// Replacement tiles for kans, when given, are taken from the end of the wall backwards.
+std::array<int, Wall::kTiles> makeWall(const std::array<Hand, 4>& hands, const Hand& draws,
+                                       const Hand& replacements = {}) {
+    std::map<int, int> left;
+    for (int k : allKinds)
+        left[k] = 4;
+    std::array<int, Wall::kTiles> w{};
+    int i = 0;
+    auto put = [&](int t) {
+        EXPECT_GT(left[t], 0) << "more than four of " << t;
+        --left[t];
+        w[static_cast<std::size_t>(i++)] = t;
+    };
+    for (const Hand& h : hands) {
+        EXPECT_EQ(h.size(), 13u);
+        for (int t : h)
+            put(t);
+    }
+    for (int t : draws)
+        put(t);
+    for (int t : replacements) {
+        EXPECT_GT(left[t], 0) << "more than four of " << t;
+        --left[t];
+    }
+    // Keep the dead wall's first indicator fixed.
+    const int indicatorAt = Wall::kTiles - Wall::kDead;
+    std::vector<int> rest;
+    for (auto& [t, n] : left)
+        for (int k = 0; k < n; ++k)
+            rest.push_back(t);
+    auto nine = std::find(rest.begin(), rest.end(), 9);
+    int indicator = 0;
+    if (nine != rest.end()) {
+        indicator = 9;
+        rest.erase(nine);
+    }
+    std::size_t r = 0;
+    for (; i < Wall::kTiles; ++i) {
+        const int fromEnd = Wall::kTiles - 1 - i;
+        if (fromEnd < static_cast<int>(replacements.size())) {
+            w[static_cast<std::size_t>(i)] = replacements[static_cast<std::size_t>(fromEnd)];
+            continue;
+        }
+        if (i == indicatorAt && indicator) {
+            w[static_cast<std::size_t>(i)] = indicator;
+            continue;
+        }
+        w[static_cast<std::size_t>(i)] = rest[r++];
+    }
+    return w;
+}
+
+struct Recorder : TableSink {
+    std::vector<std::pair<int32_t, Frame>> frames;
+    std::vector<HandOutcome> hands;
+    std::vector<GameOutcome> games;
+    void deliver(int32_t userId, bool, const Frame& f) override { frames.emplace_back(userId, f); }
+    void handOver(const HandOutcome& h) override { hands.push_back(h); }
+    void gameOver(const GameOutcome& g) override { games.push_back(g); }
+    // Types of the frames seat 0's player (user 1) got since `from`.
+    std::vector<int> typesFor(int32_t user, std::size_t from = 0) const {
+        std::vector<int> t;
+        for (std::size_t i = from; i < frames.size(); ++i)
+            if (frames[i].first == user) t.push_back(frames[i].second[0]);
+        return t;
+    }
+    const Frame* last(int32_t user, int type) const {
+        for (auto it = frames.rbegin(); it != frames.rend(); ++it)
+            if (it->first == user && it->second[0] == type) return &it->second;
+        return nullptr;
+    }
+};
+
+class ScriptedTable : public ::testing::Test {
+  protected:
+    Recorder sink;
+    std::unique_ptr<TableGame> table = std::make_unique<TableGame>(3, sink, EngineOptions{});
+    TableGame& game = *table;
+    Millis now{1000};
+
+    // A new table for the next case of a list.
+    void reset() {
+        sink = Recorder{};
+        table = std::make_unique<TableGame>(3, sink, EngineOptions{});
+    }
+    TableGame& current() { return *table; }
+
+    void start(const std::array<Hand, 4>& hands, const Hand& draws) {
+        current().setNextWall(makeWall(hands, draws));
+        std::array<SeatPlayer, 4> players;
+        for (int s = 0; s < 4; ++s)
+            players[static_cast<std::size_t>(s)] = {s + 1, "p" + std::to_string(s + 1), s, 1500,
+                                                    false};
+        current().startGame(players, now);
+    }
+    void send(int seat, uint8_t type, int tile = 0, int extra = 0, std::optional<int> serial = {}) {
+        GameRequest r;
+        r.type = type;
+        r.userId = seat + 1;
+        r.table = 3;
+        r.tile = tile;
+        r.serial = serial ? *serial : current().serial();
+        if (type == kDiscardRequest) r.riichiPos = extra;
+        if (type == kWinRequest) r.resultKind = extra;
+        current().handle(r, now);
+    }
+};
+
+// Seat 2 waits on 5m with 4m6m, seat 3 on 2m/5m, seat 1 can pon 5m; the dealer draws 5m.
+const std::array<Hand, 4> kRonHands = {
+    Hand{2, 2, 7, 7, 8, 8, 18, 18, 27, 27, 43, 43, 45},
+    Hand{5, 5, 1, 9, 11, 19, 21, 29, 31, 33, 35, 37, 41},
+    Hand{4, 6, 12, 13, 14, 13, 14, 15, 26, 27, 28, 22, 22},
+    Hand{3, 4, 13, 14, 15, 15, 16, 17, 22, 23, 24, 28, 28},
+};
+
+TEST_F(ScriptedTable, RequestsOutOfTurnStaleOrForUnheldTilesAreIgnored) {
+    start(kRonHands, {5});
+    const std::size_t before = sink.frames.size();
+    send(1, kDiscardRequest, 5);        // not seat 1's turn
+    send(0, kDiscardRequest, 31);       // the dealer holds no East
+    send(0, kDiscardRequest, 5, 0, 7);  // stale serial
+    send(0, kPonRequest, 5);            // nothing to call on
+    send(2, kWinRequest, 0, 0);         // nobody discarded yet
+    send(0, kKanRequestConcealed, 2);   // two copies only
+    EXPECT_EQ(sink.frames.size(), before);
+    EXPECT_EQ(game.phase(), TableGame::Phase::Discard);
+    send(0, kDiscardRequest, 5);
+    EXPECT_EQ(sink.typesFor(1, before), (std::vector<int>{kDiscardNotice}));
+    // Calls only from seats that have them.
+    const std::size_t afterDiscard = sink.frames.size();
+    send(3, kPonRequest, 5);
+    send(2, kChiRequest, 4);
+    EXPECT_EQ(sink.frames.size(), afterDiscard);
+    EXPECT_EQ(game.phase(), TableGame::Phase::Calls);
+}
+
+struct ClaimCase {
+    const char* name;
+    std::array<int, 4> responses;  // request type per seat, 0 = none sent
+    int winner;                    // -1: no win
+    int notice;                    // frame type that follows
+};
+
+TEST_F(ScriptedTable, CallPriorityRonOverPonAndTheFirstRonAfterTheDiscarder) {
+    const std::vector<ClaimCase> cases = {
+        {"two rons and a pon", {0, kPonRequest, kWinRequest, kWinRequest}, 2, kRoundResultNotice},
+        {"ron beats pon", {0, kPonRequest, kPassRequest, kWinRequest}, 3, kRoundResultNotice},
+        {"pon when both pass", {0, kPonRequest, kPassRequest, kPassRequest}, -1, kPonNotice},
+        {"all pass", {0, kPassRequest, kPassRequest, kPassRequest}, -1, kDrawNotice},
+    };
+    for (const ClaimCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        reset();
+        start(kRonHands, {5, 1});
+        send(0, kDiscardRequest, 5);
+        const std::size_t before = sink.frames.size();
+        // Answer in reverse seat order so that arrival order cannot decide.
+        for (int s = 3; s >= 1; --s)
+            if (c.responses[static_cast<std::size_t>(s)])
+                send(s, static_cast<uint8_t>(c.responses[static_cast<std::size_t>(s)]),
+                     c.responses[static_cast<std::size_t>(s)] == kWinRequest ? 0 : 5, 0);
+        const auto types = sink.typesFor(1, before);
+        ASSERT_FALSE(types.empty());
+        EXPECT_EQ(types.front(), c.notice);
+        if (c.winner >= 0) {
+            ASSERT_EQ(sink.hands.size(), 1u);
+            EXPECT_EQ(sink.hands[0].seat, c.winner);
+            EXPECT_EQ(sink.hands[0].fromSeat, 0);
+            EXPECT_EQ(sink.hands[0].resultKind, 0);
+            EXPECT_EQ(sink.hands[0].score, evaluateWin(sink.hands[0].context).score);
+        }
+    }
+}
+
+TEST_F(ScriptedTable, RiichiTakesAStickOnlyFromATenpaiHand) {
+    // Dealer tenpai on 5m after letting East go; seat 1 has nothing.
+    start({Hand{4, 6, 12, 13, 14, 13, 14, 15, 26, 27, 28, 22, 22},
+           Hand{1, 4, 7, 11, 14, 17, 21, 24, 27, 33, 35, 41, 43},
+           Hand{2, 2, 7, 7, 8, 8, 18, 18, 29, 29, 43, 45, 45},
+           Hand{3, 3, 16, 16, 19, 19, 25, 25, 37, 37, 37, 41, 41}},
+          {31, 31});
+    send(0, kDiscardRequest, 31, 1);
+    EXPECT_EQ(game.scores()[0], 24000);
+    EXPECT_EQ(game.sticks(), 1);
+    const Frame* d = sink.last(2, kDiscardNotice);
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ((*d)[5 + 6 + 2], 1) << "riichi position";
+    // Seat 1 is far from tenpai: its declaration is dropped, the tile still goes out.
+    send(1, kDiscardRequest, 31, 1);
+    d = sink.last(2, kDiscardNotice);
+    EXPECT_EQ((*d)[5 + 6 + 2], 0);
+    EXPECT_EQ(game.scores()[1], 25000);
+    EXPECT_EQ(game.sticks(), 1);
+}
+
+TEST_F(ScriptedTable, FalseWinsAreChomboWithThePenalty) {
+    struct Case {
+        const char* name;
+        int seat;
+        int clientKind;
+        std::array<int32_t, 4> change;
+    };
+    const std::vector<Case> cases = {
+        {"dealer's tsumo with nothing", 0, 1, {-12000, 4000, 4000, 4000}},
+        {"ron the client itself refused", 2, 2, {4000, 2000, -8000, 2000}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        reset();
+        start(kRonHands, {5});
+        if (c.seat != 0) send(0, kDiscardRequest, 5);
+        send(c.seat, kWinRequest, 0, c.clientKind);
+        ASSERT_EQ(sink.hands.size(), 1u);
+        EXPECT_EQ(sink.hands[0].resultKind, 2);
+        EXPECT_EQ(sink.hands[0].scoreChange, c.change);
+        EXPECT_EQ(current().dealer(), 0) << "the hand is played again";
+        EXPECT_EQ(current().honba(), 0);
+    }
+}
+
+TEST_F(ScriptedTable, ExhaustiveDrawPaysTheTenpaiPlayer) {
+    // Seat 1 waits on 5m; everyone lets every drawn tile go and nobody calls.
+    start({Hand{1, 4, 7, 11, 14, 17, 21, 24, 27, 31, 33, 41, 43},
+           Hand{4, 6, 12, 13, 14, 13, 14, 15, 26, 27, 28, 22, 22},
+           Hand{2, 8, 12, 18, 22, 28, 31, 35, 37, 45, 16, 19, 29},
+           Hand{3, 9, 11, 19, 23, 29, 33, 35, 37, 45, 15, 25, 21}},
+          {});
+    for (int step = 0; step < 400 && game.phase() != TableGame::Phase::HandOver; ++step) {
+        if (game.phase() == TableGame::Phase::Discard) {
+            for (int s = 0; s < 4; ++s)
+                if (game.drawTileOf(s)) send(s, kDiscardRequest, game.drawTileOf(s));
+        } else {
+            for (int s = 0; s < 4; ++s)
+                send(s, kPassRequest);
+        }
+    }
+    ASSERT_EQ(sink.hands.size(), 1u);
+    EXPECT_EQ(sink.hands[0].resultKind, 3);
+    EXPECT_EQ(sink.hands[0].scoreChange, (std::array<int32_t, 4>{-1000, 3000, -1000, -1000}));
+    EXPECT_EQ(game.wallDrawn(), 70);
+    EXPECT_EQ(game.dealer(), 1) << "a dealer who is not tenpai passes the deal";
+    EXPECT_EQ(game.honba(), 1);
+}
+
+TEST_F(ScriptedTable, FourIdenticalWindsOnTheFirstGoAroundEndTheHand) {
+    start({Hand{1, 4, 7, 11, 14, 17, 21, 24, 27, 33, 35, 41, 43},
+           Hand{2, 5, 8, 12, 15, 18, 22, 25, 28, 33, 35, 41, 43},
+           Hand{3, 6, 9, 13, 16, 19, 23, 26, 29, 33, 37, 45, 45},
+           Hand{1, 4, 7, 11, 14, 17, 21, 24, 27, 35, 37, 37, 45}},
+          {31, 31, 31, 31});
+    for (int s = 0; s < 4; ++s)
+        send(s, kDiscardRequest, 31);
+    ASSERT_EQ(sink.hands.size(), 1u);
+    EXPECT_EQ(sink.hands[0].resultKind, 8);
+    EXPECT_EQ(game.dealer(), 0);
+    EXPECT_EQ(game.honba(), 1);
+}
+
+TEST_F(ScriptedTable, FourRiichiDeclarationsEndTheHand) {
+    // Four tenpai hands; each draws a different wind and lets it go with a declaration.
+    start({Hand{4, 6, 12, 13, 14, 13, 14, 15, 26, 27, 28, 22, 22},
+           Hand{1, 2, 3, 7, 8, 9, 11, 12, 13, 17, 18, 19, 29},
+           Hand{41, 41, 41, 43, 43, 43, 45, 45, 45, 5, 5, 16, 16},
+           Hand{21, 22, 23, 24, 25, 26, 27, 28, 29, 15, 15, 16, 17}},
+          {31, 33, 35, 37});
+    const Hand winds = {31, 33, 35, 37};
+    for (int s = 0; s < 4; ++s)
+        send(s, kDiscardRequest, winds[static_cast<std::size_t>(s)], 1);
+    ASSERT_EQ(sink.hands.size(), 1u);
+    EXPECT_EQ(sink.hands[0].resultKind, 7);
+    EXPECT_EQ(game.sticks(), 4);
+    EXPECT_EQ(game.scores(), (std::array<int32_t, 4>{24000, 24000, 24000, 24000}));
+    EXPECT_EQ(game.honba(), 1);
+}
+
+TEST_F(ScriptedTable, ChiTakesTheDiscardUnlessSomebodyPons) {
+    // Seat 1 can chi 5m with 4m6m (it could also win, but asks for the chi); seat 2 holds 5m5m.
+    const std::array<Hand, 4> hands = {
+        Hand{2, 2, 7, 7, 8, 8, 18, 18, 27, 27, 43, 43, 45},
+        Hand{4, 6, 12, 13, 14, 13, 14, 15, 26, 27, 28, 22, 22},
+        Hand{5, 5, 1, 9, 11, 19, 21, 29, 31, 33, 35, 37, 41},
+        Hand{1, 4, 7, 11, 14, 17, 21, 24, 29, 33, 35, 41, 45},
+    };
+    struct Case {
+        const char* name;
+        int seat2;  // what the holder of 5m5m answers
+        int notice;
+        int caller;
+    };
+    for (const Case& c : std::vector<Case>{{"chi", kPassRequest, kChiNotice, 1},
+                                           {"pon beats chi", kPonRequest, kPonNotice, 2}}) {
+        SCOPED_TRACE(c.name);
+        reset();
+        start(hands, {5});
+        send(0, kDiscardRequest, 5);
+        const std::size_t before = sink.frames.size();
+        send(1, kChiRequest, 4);
+        send(2, static_cast<uint8_t>(c.seat2), 5);
+        send(3, kPassRequest);
+        EXPECT_EQ(sink.typesFor(1, before), (std::vector<int>{c.notice}));
+        EXPECT_EQ(current().meldCountOf(c.caller), 1);
+        EXPECT_EQ(current().riverOf(0), (PaiList{105}));
+        EXPECT_EQ(current().handOf(c.caller).size(), 11u);
+        // The caller discards from the hand: there is no drawn tile.
+        EXPECT_EQ(current().drawTileOf(c.caller), 0);
+        const int tile = current().handOf(c.caller).front();
+        send(c.caller, kDiscardRequest, tile);
+        EXPECT_EQ(current().riverOf(c.caller).back(), tile);
+    }
+}
+
+TEST_F(ScriptedTable, AConcealedKanDrawsAReplacementAndTurnsAnIndicator) {
+    const std::array<Hand, 4> hands = {Hand{43, 43, 43, 2, 2, 7, 7, 8, 8, 18, 18, 27, 27},
+                                       kRonHands[1], kRonHands[2], kRonHands[3]};
+    const auto wall = makeWall(hands, {43});
+    game.setNextWall(wall);
+    std::array<SeatPlayer, 4> players;
+    for (int s = 0; s < 4; ++s)
+        players[static_cast<std::size_t>(s)] = {s + 1, "p", 0, 1500, false};
+    game.startGame(players, now);
+    send(0, kKanRequestConcealed, 43);
+    const Frame* f = sink.last(2, kKanNoticeConcealed);
+    ASSERT_NE(f, nullptr);
+    Client client;
+    testing::RecordingHandlers h;
+    MessageDecoder decoder(client, h, h);
+    MessageReader reader(Frame(f->begin() + 5, f->end()));
+    decoder.decodeFrame(kKanNoticeConcealed, reader);
+    const GameEvent& e = client.game.gameEvent;
+    EXPECT_EQ(e.tile, 43);
+    EXPECT_EQ(e.eventKind, 3);
+    EXPECT_EQ(e.kanDraw, wall[135]) << "the last tile of the dead wall";
+    EXPECT_EQ(e.newDora, wall[124]);
+    EXPECT_EQ(e.newUraDora, wall[125]);
+    EXPECT_EQ(game.doraIndicators(), (std::vector<int>{wall[122], wall[124]}));
+    EXPECT_EQ(game.meldCountOf(0), 1);
+    EXPECT_EQ(game.drawTileOf(0), wall[135]);
+    EXPECT_EQ(game.handOf(0).size(), 10u);
+    // The live wall gave one tile to the dead wall: the count the clients show moves on.
+    EXPECT_EQ(game.wallDrawn(), 2);
+    send(0, kDiscardRequest, wall[135]);
+    EXPECT_EQ(game.riverOf(0), (PaiList{wall[135]}));
+}
+
+TEST_F(ScriptedTable, FourKansByTwoPlayersEndTheHandAfterTheNextDiscard) {
+    game.setNextWall(makeWall({Hand{41, 41, 41, 43, 43, 43, 45, 45, 45, 2, 2, 7, 7},
+                               Hand{31, 31, 31, 1, 4, 7, 11, 14, 17, 21, 24, 27, 33},
+                               Hand{2, 8, 12, 18, 22, 28, 35, 37, 16, 19, 29, 3, 6},
+                               Hand{3, 9, 11, 19, 23, 29, 33, 35, 37, 15, 25, 13, 26}},
+                              {41, 31}, {43, 45, 8, 9}));
+    std::array<SeatPlayer, 4> players;
+    for (int s = 0; s < 4; ++s)
+        players[static_cast<std::size_t>(s)] = {s + 1, "p", 0, 1500, false};
+    game.startGame(players, now);
+    for (int tile : {41, 43, 45})
+        send(0, kKanRequestConcealed, tile);
+    EXPECT_EQ(game.meldCountOf(0), 3);
+    send(0, kDiscardRequest, 8);
+    send(1, kKanRequestConcealed, 31);
+    EXPECT_EQ(game.doraIndicators().size(), 5u);
+    EXPECT_TRUE(sink.hands.empty()) << "the fourth kan itself does not end the hand";
+    send(1, kDiscardRequest, 9);
+    ASSERT_EQ(sink.hands.size(), 1u);
+    EXPECT_EQ(sink.hands[0].resultKind, 4);
+    EXPECT_EQ(game.dealer(), 0);
+}
+
+TEST_F(ScriptedTable, AScoreBelowZeroEndsTheGameWithPointsNotice) {
+    start(kRonHands, {5});
+    // Three false tsumo by the dealer: 25000 - 3 x 12000 < 0.
+    for (int round = 0; round < 3; ++round) {
+        if (round > 0) {
+            game.setNextWall(makeWall(kRonHands, {5}));
+            for (int s = 0; s < 4; ++s)
+                send(s, kNextGameRequest);
+        }
+        ASSERT_EQ(game.phase(), TableGame::Phase::Discard);
+        send(0, kWinRequest, 0, 1);
+    }
+    ASSERT_EQ(sink.games.size(), 1u);
+    EXPECT_EQ(game.phase(), TableGame::Phase::GameOver);
+    const GameOutcome& g = sink.games[0];
+    EXPECT_EQ(g.finalScore[0], -11000);
+    EXPECT_EQ(g.place[0], 4);
+    EXPECT_EQ(g.rateChange[0], -30);
+    EXPECT_EQ(g.stats[0].chombo, 3);
+    // The last result says game over and PointsNotice follows it.
+    const auto types = sink.typesFor(2);
+    ASSERT_GE(types.size(), 2u);
+    EXPECT_EQ(types[types.size() - 2], kRoundResultNotice);
+    EXPECT_EQ(types.back(), kPointsNotice);
+}
+
+TEST_F(ScriptedTable, LeavingARunningGameEndsItWithTheLeaversSeat) {
+    start(kRonHands, {5});
+    send(2, kLeaveGameRequest);
+    ASSERT_EQ(sink.games.size(), 1u);
+    EXPECT_EQ(sink.games[0].leaverSeat, 2);
+    EXPECT_EQ(sink.games[0].place[2], 4);
+    const Frame* p = sink.last(1, kPointsNotice);
+    ASSERT_NE(p, nullptr);
+    Client client;
+    testing::RecordingHandlers h;
+    MessageDecoder decoder(client, h, h);
+    MessageReader reader(Frame(p->begin() + 5, p->end()));
+    decoder.decodeFrame(kPointsNotice, reader);
+    EXPECT_EQ(client.game.leaverSeat, 2);
+    EXPECT_FALSE(game.running());
+}
+
+TEST_F(ScriptedTable, TimeLimitsDiscardTheDrawnTileAndPassOpenCalls) {
+    start(kRonHands, {5, 1});
+    game.advance(now + Millis{12999});
+    EXPECT_EQ(game.phase(), TableGame::Phase::Discard);
+    now += Millis{13000};
+    game.advance(now);
+    EXPECT_EQ(game.riverOf(0), (PaiList{5}));
+    ASSERT_EQ(game.phase(), TableGame::Phase::Calls);
+    now += Millis{13000};
+    game.advance(now);
+    EXPECT_EQ(game.drawTileOf(1), 1) << "everybody passed, seat 1 drew";
+}
+
+TEST_F(ScriptedTable, TheNextHandStartsWhenAllAreReadyOrAfterThirtySeconds) {
+    start(kRonHands, {5});
+    send(0, kWinRequest, 0, 1);  // a chombo ends the hand quickly
+    ASSERT_EQ(game.phase(), TableGame::Phase::HandOver);
+    const std::size_t before = sink.frames.size();
+    send(1, kNextGameRequest);
+    send(1, kNextGameRequest);  // once is enough
+    EXPECT_EQ(sink.typesFor(4, before), (std::vector<int>{kNextGameNotice}));
+    now += Millis{30000};
+    game.advance(now);
+    EXPECT_EQ(sink.typesFor(4, before).back(), kGameStart);
+    EXPECT_EQ(game.phase(), TableGame::Phase::Discard);
+}
+
+TEST_F(ScriptedTable, AWatcherGetsTheWholeTableAndThenEveryNotice) {
+    start(kRonHands, {5, 1});
+    send(0, kDiscardRequest, 5);
+    send(1, kPonRequest, 5);
+    send(2, kPassRequest);
+    send(3, kPassRequest);
+    ASSERT_EQ(game.meldCountOf(1), 1);
+    game.addWatcher(77);
+    const Frame* snap = sink.last(77, kTableSnapshot);
+    ASSERT_NE(snap, nullptr);
+    Client client;
+    client.session.currentUser.userId = "77";
+    testing::RecordingHandlers h;
+    MessageDecoder decoder(client, h, h);
+    MessageReader reader(Frame(snap->begin() + 5, snap->end()));
+    decoder.decodeFrame(kTableSnapshot, reader);
+    EXPECT_EQ(reader.remaining(), 0u);
+    const GameRecords& m = client.game;
+    EXPECT_EQ(m.river[0][0], 5 + 100) << "the claimed discard is marked";
+    EXPECT_EQ(m.riverCount[0], 1);
+    EXPECT_EQ(m.ponCount[1], 1);
+    EXPECT_EQ(m.ponTile[1][0], 5);
+    EXPECT_EQ(m.meldFrom[1][1][0], 0);
+    for (int s = 0; s < 4; ++s)
+        for (std::size_t i = 0; i < game.handOf(s).size(); ++i)
+            EXPECT_EQ(m.hand[static_cast<std::size_t>(s)][i], game.handOf(s)[i]);
+    const std::size_t before = sink.frames.size();
+    send(1, kDiscardRequest, 1);
+    EXPECT_EQ(sink.typesFor(77, before).front(), kDiscardNotice);
+}
+
+TEST(Shanten, AgreesWithTheHandLibraryOnWaitsAndCompleteHands) {
+    Random random(99);
+    Wall wall;
+    int tenpai = 0, complete = 0;
+    for (int round = 0; round < 3000; ++round) {
+        wall.shuffle(random);
+        PaiList hand;
+        for (int i = 0; i < 14; ++i)
+            hand.push_back(wall.tiles()[static_cast<std::size_t>(i)]);
+        sortPais(hand);
+        PaiList thirteen(hand.begin(), hand.end() - 1);
+        KindCounts c13 = countKinds(thirteen);
+        const bool waits = !findWaits(thirteen).empty();
+        EXPECT_EQ(shanten(c13, 0) == 0, waits) << ::testing::PrintToString(thirteen);
+        KindCounts c14 = countKinds(hand);
+        EXPECT_EQ(shanten(c14, 0) == -1, isCompleteHand(hand)) << ::testing::PrintToString(hand);
+        tenpai += waits;
+        complete += isCompleteHand(hand);
+    }
+    // Known shapes, with and without called sets.
+    struct Case {
+        PaiList tiles;
+        int melds;
+        int expected;
+    };
+    const std::vector<Case> cases = {
+        {{1, 2, 3, 4, 5, 6, 7, 8, 9, 11, 11, 12, 13, 14}, 0, -1},
+        {{1, 1, 2, 2, 3, 3, 4, 4, 5, 5, 6, 6, 7}, 0, 0},  // seven pairs wait
+        {{1, 9, 11, 19, 21, 29, 31, 33, 35, 37, 41, 43, 45}, 0, 0},
+        {{1, 4, 7, 11, 14, 17, 21, 24, 27, 31, 33, 35, 37}, 0, 6},
+        {{5, 5, 12, 13}, 3, 0},
+        {{5, 5}, 4, -1},
+    };
+    ShantenCache cache;
+    for (const Case& c : cases) {
+        KindCounts k = countKinds(c.tiles);
+        EXPECT_EQ(shanten(k, c.melds), c.expected) << ::testing::PrintToString(c.tiles);
+        EXPECT_EQ(shanten(k, c.melds, &cache), c.expected);
+    }
+}
+
+TEST(Rating, PlacesAndChangesFollowTheScoresAndTheTable) {
+    EXPECT_EQ(placesOf({25000, 31000, 25000, 19000}), (std::array<int, 4>{2, 1, 3, 4}));
+    EXPECT_EQ(placesOf({40000, 31000, 25000, 4000}, 0), (std::array<int, 4>{4, 1, 2, 3}));
+    EXPECT_EQ(ratingChanges({1500, 1500, 1500, 1500}, {1, 2, 3, 4}),
+              (std::array<int16_t, 4>{30, 10, -10, -30}));
+    // Beating a stronger table is worth more; nobody drops below 0.
+    EXPECT_GT(ratingChanges({1100, 1900, 1900, 1900}, {1, 2, 3, 4})[0], 30);
+    EXPECT_EQ(ratingChanges({0, 0, 0, 0}, {1, 2, 3, 4})[3], 0);
+}
+
+}  // namespace
+}  // namespace quillor::engine
