@@ -24,6 +24,7 @@ struct Win {
     bool firstTurn = false;  // the win is the own first action, and nobody has called
     bool rinshan = false;    // a tsumo on the replacement tile of an own kan
     bool lastTile = false;   // the live wall is used up
+    bool robbedKan = false;  // a ron on the tile of an added kan
     int winTile = 0;
     int kans = 0;
     int concealedKans = 0;
@@ -66,6 +67,7 @@ Win winOf(const WinContext& ctx, const TableFacts& table) {
     w.firstTurn = ctx.myActions.empty() && !table.anyCallBefore;
     w.rinshan = w.tsumo && !ctx.myActions.empty() && ctx.myActions.back() == 3;
     w.lastTile = ctx.wallDrawn > 69;
+    w.robbedKan = !w.tsumo && table.robbedKan;
     w.roundWindTile = ctx.roundWind * 2 + 31;
     w.ownWindTile = ctx.myWind * 2 + 31;
 
@@ -146,10 +148,12 @@ void menzenYaku(const Win& w, const WinContext& ctx, Tally& add) {
     if (w.tsumo) add(39);
 }
 
+// 嶺上開花, 搶槓, 海底摸月, 河底撈魚: each needs the winning tile from its own place.
 void lastTileYaku(const Win& w, Tally& add) {
     if (w.rinshan) add(25);
+    if (w.robbedKan) add(26);
     if (w.lastTile && w.tsumo && !w.rinshan) add(47);
-    if (w.lastTile && !w.tsumo) add(48);
+    if (w.lastTile && !w.tsumo && !w.robbedKan) add(48);
 }
 
 void flushYaku(const Suits& suits, bool menzen, Tally& add) {

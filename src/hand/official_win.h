@@ -12,6 +12,7 @@
 // - 天和 is the dealer's, 地和 a non-dealer's first draw, both only while nobody has called;
 //   a ron before the own first draw is 人和 (listed under the table's name 地和), valued by the
 //   rule options; a replacement tile is never 海底摸月;
+// - a ron on the tile of an added kan scores 搶槓;
 // - furiten bars a ron on seven pairs and thirteen orphans too.
 
 #include "hand/rule_options.h"
@@ -22,6 +23,7 @@ namespace quillor {
 // What the table knows beyond the winner's own records.
 struct TableFacts {
     bool anyCallBefore = false;  // a chi, pon or kan (a concealed one too) before the win
+    bool robbedKan = false;      // the ron is on the tile of another player's added kan (搶槓)
 };
 
 struct OfficialWin : WinResult {

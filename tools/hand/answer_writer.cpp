@@ -102,7 +102,7 @@ void score(const Request& r, std::string& out) {
     const RuleOptions options;
     OfficialWin win;
     if (r.serverRules)
-        win = valueWin(toWinContext(r.win), options);
+        win = valueWin(toWinContext(r.win), options, r.table);
     else
         static_cast<WinResult&>(win) = evaluateWin(toWinContext(r.win));
     const bool valid = win.valid();

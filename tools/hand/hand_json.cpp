@@ -96,7 +96,10 @@ score: value the own win.
   server pays it, by the common rules with the server's default options: the reading worth
   most, 役牌 for the dragon triplets of 小三元, each dora indicator on its own, 混老頭 for
   seven pairs of terminals and honours, fu always rounded up, several yakuman counted once,
-  2 fu for a double-wind pair, 人和 a yakuman). Missing fields are false, 0 or empty.
+  2 fu for a double-wind pair, 人和 a yakuman), and for the server's rules only:
+  anyCallBefore (somebody called, a concealed kan included, before the win: no 天和, 地和 or
+  人和) and robbedKan (the ron is on the tile of another player's added kan: 搶槓). Missing
+  fields are false, 0 or empty.
   Answer: resultKind 0 ron, 1 tsumo, 2 refused for lack of yaku, 6 refused for furiten (a
   refused win pays the false-win penalty); han 100 and fu 150 for a yakuman; yaku with their
   name index, name and han (100 for a yakuman); label 49 yakuman, 51 mangan, 52 haneman,

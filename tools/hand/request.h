@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "hand/official_win.h"
 #include "hand/win_spec.h"
 
 namespace quillor::hand_tool {
@@ -28,6 +29,7 @@ struct Request {
     PaiList visible;              // discards
     WinSpec win;                  // score
     bool serverRules = false;
+    TableFacts table;  // what only the server's valuation reads
 };
 
 namespace detail {
@@ -238,6 +240,9 @@ void readScore(const V& req, Request& r) {
             throw BadRequest("rules must be client or server");
         r.serverRules = v->string() == "server";
     }
+    r.table.anyCallBefore = boolField(req, "anyCallBefore");
+    r.table.robbedKan = boolField(req, "robbedKan");
+    if (r.table.robbedKan && s.tsumo) throw BadRequest("robbedKan needs a ron");
     if (const std::string e = checkWinSpec(s); !e.empty()) throw BadRequest(e);
 }
 

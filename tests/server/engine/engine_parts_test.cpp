@@ -99,9 +99,9 @@ class ScriptedTable : public ::testing::Test {
     Millis now{1000};
 
     // A new table for the next case of a list.
-    void reset() {
+    void reset(const EngineOptions& options = {}) {
         sink = Recorder{};
-        table = std::make_unique<TableGame>(3, sink, EngineOptions{});
+        table = std::make_unique<TableGame>(3, sink, options);
     }
     TableGame& current() { return *table; }
 
@@ -188,7 +188,8 @@ TEST_F(ScriptedTable, CallPriorityRonOverPonAndTheFirstRonAfterTheDiscarder) {
             EXPECT_EQ(sink.hands[0].seat, c.winner);
             EXPECT_EQ(sink.hands[0].fromSeat, 0);
             EXPECT_EQ(sink.hands[0].resultKind, 0);
-            EXPECT_EQ(sink.hands[0].score, evaluateWin(sink.hands[0].context).score);
+            EXPECT_EQ(sink.hands[0].score,
+                      valueWin(sink.hands[0].context, {}, sink.hands[0].facts).score);
         }
     }
 }
@@ -214,28 +215,45 @@ TEST_F(ScriptedTable, RiichiTakesAStickOnlyFromATenpaiHand) {
     EXPECT_EQ(game.sticks(), 1);
 }
 
+// Whether a declared win stands is the server's count alone: the kind the client sends with it
+// is its own view. 人和 is no yaku here, so the first go-around's rons are plain wins.
 TEST_F(ScriptedTable, FalseWinsAreChomboWithThePenalty) {
+    EngineOptions noRenhou;
+    noRenhou.rules.renhou = RenhouValue::None;
+    // Seat 2 waits on 5m in 4m6m with 1p and 9s: no yaku.
+    std::array<Hand, 4> noYaku = kRonHands;
+    noYaku[2] = {4, 6, 11, 12, 13, 15, 16, 17, 22, 23, 24, 29, 29};
     struct Case {
         const char* name;
+        const std::array<Hand, 4>& hands;
         int seat;
         int clientKind;
+        int resultKind;
         std::array<int32_t, 4> change;
     };
     const std::vector<Case> cases = {
-        {"dealer's tsumo with nothing", 0, 1, {-12000, 4000, 4000, 4000}},
-        {"ron the client itself refused", 2, 2, {4000, 2000, -8000, 2000}},
+        {"dealer's tsumo with nothing", kRonHands, 0, 1, 2, {-12000, 4000, 4000, 4000}},
+        {"ron without yaku the client claims", noYaku, 2, 0, 2, {4000, 2000, -8000, 2000}},
+        // 断ヤオ九 on the closed wait: 1 han 40 fu.
+        {"ron the client refused that has a yaku", kRonHands, 2, 2, 0, {-1300, 0, 1300, 0}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        reset();
-        start(kRonHands, {5});
-        if (c.seat != 0) send(0, kDiscardRequest, 5);
+        reset(noRenhou);
+        start(c.hands, {5});
+        if (c.seat != 0) {
+            send(0, kDiscardRequest, 5);
+            send(1, kPassRequest);
+            send(3, kPassRequest);
+        }
         send(c.seat, kWinRequest, 0, c.clientKind);
         ASSERT_EQ(sink.hands.size(), 1u);
-        EXPECT_EQ(sink.hands[0].resultKind, 2);
+        EXPECT_EQ(sink.hands[0].resultKind, c.resultKind);
         EXPECT_EQ(sink.hands[0].scoreChange, c.change);
-        EXPECT_EQ(current().dealer(), 0) << "the hand is played again";
-        EXPECT_EQ(current().honba(), 0);
+        if (c.resultKind == 2) {
+            EXPECT_EQ(current().dealer(), 0) << "the hand is played again";
+            EXPECT_EQ(current().honba(), 0);
+        }
     }
 }
 
