@@ -154,6 +154,24 @@ TEST(HandTool, ServerRulesPayTheReadingWorthMost) {
     EXPECT_EQ(a[1]["scoreChange"], json::parse("[8000,-2000,-2000,-4000]"));
     EXPECT_EQ(a[2], a[0]);
     EXPECT_EQ(a[3], json::parse(R"({"error":"rules must be client or server"})"));
+
+    // What only the table knows: a ron on an added kan (搶槓), and a call before the dealer's
+    // first tsumo (no 天和).
+    const std::string pinfu =
+        R"({"mode":"score","concealed":[1,2,3,15,16,17,23,24,25,26,27,19,19],"winTile":28,)"
+        R"("rules":"server",)";
+    const std::string first =
+        R"({"mode":"score","concealed":[1,2,3,14,15,16,22,23,24,9,9,9,18],"winTile":18,)"
+        R"("tsumo":true,"firstTurn":true,"rules":"server")";
+    const auto b = answers(pinfu + R"("ronFrom":"left","robbedKan":true})" + "\n" + pinfu +
+                           R"("tsumo":true,"robbedKan":true})" + "\n" + first + "}\n" + first +
+                           R"(,"anyCallBefore":true})");
+    ASSERT_EQ(b.size(), 4u);
+    EXPECT_EQ(b[0]["ownYakuList"], json::parse("[25,39,255]"));
+    EXPECT_EQ(b[0]["yaku"][0], json::parse(R"({"index":25,"name":"搶槓","han":1})"));
+    EXPECT_EQ(b[1], json::parse(R"({"error":"robbedKan needs a ron"})"));
+    EXPECT_EQ(b[2]["ownYakuList"], json::parse("[0,49]"));
+    EXPECT_EQ(b[3]["ownYakuList"], json::parse("[38,255]"));
 }
 
 // Lines are read as any JSON reader reads them: a repeated key counts with its last value, a

@@ -505,6 +505,42 @@ TEST_F(ScriptedTable, AWatcherGetsTheWholeTableAndThenEveryNotice) {
     EXPECT_EQ(sink.typesFor(77, before).front(), kDiscardNotice);
 }
 
+TEST(Walls, AFileOfWallsDealsTheFirstHandsOfEveryGame) {
+    std::string wall;
+    for (int t : allKinds)
+        for (int k = 0; k < 4; ++k)
+            wall += std::to_string(t) + (k % 2 ? "," : " ");
+    const auto walls = parseWalls("# scripted\n\n" + wall + "\n" + wall + "\n");
+    ASSERT_EQ(walls.size(), 2u);
+    EXPECT_EQ(walls[0][0], 1);
+    EXPECT_EQ(walls[1][135], 45);
+    const std::vector<std::pair<std::string, std::string>> bad = {
+        {wall + " 1", "line 1: more than 136 tiles"},
+        {"1 2 3", "line 1: 3 tiles, not 136"},
+        {"#\n" + wall.substr(0, wall.rfind("45")) + "44", "line 2: 44 is no tile code"},
+        {wall.substr(0, wall.rfind("45")) + "1", "line 1: a fifth 1"},
+    };
+    for (const auto& [text, why] : bad) {
+        try {
+            parseWalls(text);
+            ADD_FAILURE() << why;
+        } catch (const std::runtime_error& e) {
+            EXPECT_NE(std::string(e.what()).find(why), std::string::npos) << e.what();
+        }
+    }
+    // A table deals the first hands from them, the later ones from its own shuffle.
+    Recorder sink;
+    EngineOptions options;
+    options.walls = walls;
+    TableGame game(3, sink, options);
+    std::array<SeatPlayer, 4> players;
+    for (int s = 0; s < 4; ++s)
+        players[static_cast<std::size_t>(s)] = {s + 1, "p", s, 1500, true};
+    game.startGame(players, Millis{0});
+    EXPECT_EQ(game.handOf(0), (PaiList{1, 1, 1, 1, 2, 2, 2, 2, 3, 3, 3, 3, 4}));
+    EXPECT_EQ(game.drawTileOf(0), walls[0][52]);
+}
+
 TEST(Shanten, AgreesWithTheHandLibraryOnWaitsAndCompleteHands) {
     Random random(99);
     Wall wall;
