@@ -6,6 +6,7 @@
 
 #include "game/hand_helper.h"
 #include "game/records.h"
+#include "game/table_narrator.h"
 #include "protocol/handlers.h"
 
 namespace quillor {
@@ -90,6 +91,15 @@ class GameTable : public GameHandlers {
     void imgHelpStatusClick(int index);
     bool helperOn() const;
 
+    // Speaking the table: the reading keys, the last text once more, and the "読み上げ" switch and
+    // its wording (kept in the user settings). The texts go to the screen reader when one listens
+    // and to the speech engine while the switch is on; nothing is worked out otherwise.
+    void readAloud(TableReading what);
+    void repeatLast();
+    void toggleSpeech();
+    void toggleSpeechWording();
+    const TableNarrator& narrator() const { return narrator_; }
+
     // Window members the tests and the window read.
     int nowLocation() const { return nowLocation_; }
     bool gActionDone() const { return gActionDone_; }
@@ -135,6 +145,12 @@ class GameTable : public GameHandlers {
     void refreshHelper();
     void drawHelper();
     int reachPicture() const;
+    bool narrating() const;
+    void say(const Narration& narration);
+    OfferedActions offeredNow() const;
+    // What the buttons just shown offer, said when it is a choice to make (not the riichi button
+    // alone while the helper cannot tell that a riichi is possible).
+    void sayOffered();
 
     Client& client_;
     Session& session_;
@@ -166,6 +182,8 @@ class GameTable : public GameHandlers {
     std::string resultText_;
     std::string hanFuText_;
     HandHelper helper_;
+    TableNarrator narrator_{game_};
+    Narration lastSaid_;
 };
 
 }  // namespace quillor

@@ -97,6 +97,7 @@ void GameTable::showActionButtons(int situation) {
         default:
             break;
     }
+    if (situation == 1 || situation == 2) sayOffered();
 }
 
 void GameTable::imgActionClick(int index) {

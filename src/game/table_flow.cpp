@@ -170,6 +170,7 @@ void GameTable::onGameStart() {
     if (!musicOff()) requestMusic(0);
     view_.drawWallCount();
     g.actionPending = false;
+    if (narrating()) say(narrator_.handStart());
 
     if (g.mySeatNo == g.dealerSeat + 1) {
         g.gameEvent.userId = g.turn.userId;
@@ -233,6 +234,7 @@ void GameTable::onTableSnapshot() {
     session_.blnInLobby = false;
     view_.drawCaption();
     view_.drawFirstDealerMark();
+    if (narrating()) say(narrator_.handStart());
 
     g.gameEvent.tile = g.turn.tile;
     if (g.gameEvent.tile != 0) onDraw();

@@ -91,6 +91,7 @@ void GameTable::onRoundResult() {
         }
     }
 
+    if (narrating()) say(narrator_.result());
     showActionButtons(0);
     if (!musicOff()) requestMusic(2);
     g.resultPending = true;

@@ -91,6 +91,7 @@ void GameTable::expireTick() {
         return;
     }
     if (g.actionTicks >= 1 && g.actionTicks <= 9) view_.showTimeLeft(1, 10 - g.actionTicks);
+    if (g.actionTicks == 7 && narrating()) say(narrator_.timeRunningOut(3));
     if (g.actionTicks == 11) timeOut();
 }
 
@@ -112,6 +113,7 @@ void GameTable::showFinalStandings() {
     g.resultKind = 11;
     drawResult();
     showActionButtons(4);
+    if (narrating()) say(narrator_.standings());
     g.finalPending = false;
     finalTicks_ = 0;
 }

@@ -119,6 +119,11 @@ class TableView {
 
     // The background tune has played to its end.
     virtual bool musicStopped() const = 0;
+
+    // Whether a screen reader listens: only then are the table's announcements worked out for it.
+    virtual bool announcing() const = 0;
+    // A text the screen reader speaks now (an accessibility event of the table window).
+    virtual void announce(const std::string& text) = 0;
 };
 
 }  // namespace quillor

@@ -25,6 +25,7 @@ class RecordingPlatform : public Platform {
     std::vector<std::string> openedPages;
     std::vector<std::string> voices;
     std::vector<std::string> tunes;  // "" stands for a stop
+    std::vector<std::string> spoken;
     int endCount = 0;
     int pumpCount = 0;
     double clock = 0;      // the time of day
@@ -58,6 +59,7 @@ class RecordingPlatform : public Platform {
     void playVoiceFile(const std::string& path) override { voices.push_back(path); }
     void playMusicFile(const std::string& path) override { tunes.push_back(path); }
     void stopMusic() override { tunes.emplace_back(); }
+    void speak(const std::string& text) override { spoken.push_back(text); }
     void letEventsRun() override {
         ++pumpCount;
         if (onPump) onPump();

@@ -47,6 +47,10 @@ class ReplayWindow::Table : public FrmPlaying {
     }
     void hideTableWindow() override {}
     void showActionButton(int, int, int, int) override {}
+    // A hand replayed up to a step says nothing on the way; the step itself is announced.
+    bool announcing() const override { return !quiet && FrmPlaying::announcing(); }
+
+    bool quiet = false;
 
   protected:
     // The keys belong to the replay's controls.
@@ -91,6 +95,9 @@ class ReplayWindow::Sound : public Platform {
     }
     void playMusicFile(const std::string&) override {}
     void stopMusic() override {}
+    void speak(const std::string& text) override {
+        if (!quiet) real_.speak(text);
+    }
     void letEventsRun() override { real_.letEventsRun(); }
     double secondsSinceMidnight() override { return real_.secondsSinceMidnight(); }
     double monotonicSeconds() override { return real_.monotonicSeconds(); }
@@ -165,6 +172,7 @@ ReplayWindow::ReplayWindow(const Client& live, Platform& platform, replay::Repla
     player_ = std::make_unique<replay::ReplayPlayer>(client_, *game_, std::move(log));
     player_->quiet = [this](bool quiet) {
         sound_->quiet = quiet;
+        table_->quiet = quiet;
         table_->setUpdatesEnabled(!quiet);
     };
     setWindowTitle("牌譜 - " + fileName);
@@ -242,6 +250,7 @@ void ReplayWindow::buildControls() {
     bar->addSeparator();
     handList_ = new QComboBox(bar);
     handList_->setObjectName("handList");
+    handList_->setAccessibleName("局の一覧");
     handList_->setFocusPolicy(Qt::NoFocus);
     for (const replay::ReplayHand& hand : player_->log().hands)
         handList_->addItem(QString::fromStdString(hand.label));
@@ -250,6 +259,7 @@ void ReplayWindow::buildControls() {
     bar->addWidget(handList_);
     stepLabel_ = new QLabel(bar);
     stepLabel_->setObjectName("stepLabel");
+    stepLabel_->setAccessibleName("手順");
     stepLabel_->setMinimumWidth(90);
     stepLabel_->setAlignment(Qt::AlignCenter);
     bar->addWidget(stepLabel_);
