@@ -25,6 +25,7 @@ struct ServerOptions {
     int botDelayMinMs = 500;
     int botDelayMaxMs = 1500;
     std::optional<uint64_t> seed;
+    std::string wallsFile;  // the walls of every game's first hands (scripted games, for tests)
     LogLevel logLevel = LogLevel::info;
     std::string gameLog;  // empty: no game log
     std::string logDir;   // empty: hosted games are not kept as log files

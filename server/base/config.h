@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "hand/rule_options.h"
+
 namespace quillor::server {
 
 struct LevelConfig {
@@ -32,6 +34,7 @@ struct ServerConfig {
     std::vector<ServerListEntry> servers;
     int chatIntervalMs = 2000;    // shortest gap between two chat lines of one user
     bool watchersMayChat = true;  // false: watchers read a table's chat but cannot write to it
+    RuleOptions rules;            // how the tables value a win where clubs differ
 
     // The room levels of this server's own lobby.
     const std::vector<LevelConfig>& lobbyLevels() const;

@@ -149,6 +149,19 @@ WinContext TableGame::contextFor(int s, int tile, int turnSeat) const {
     return c;
 }
 
+TableFacts TableGame::factsFor(int s, int turnSeat) const {
+    TableFacts facts;
+    // Melds are never taken back within a hand, so any meld at the table is a call made before.
+    facts.anyCallBefore = std::any_of(seats_.begin(), seats_.end(),
+                                      [](const Seat& st) { return !st.meldKind.empty(); });
+    facts.robbedKan = chankan_ && turnSeat != s;
+    return facts;
+}
+
+OfficialWin TableGame::valueOf(int s, int tile, int turnSeat) const {
+    return valueWin(contextFor(s, tile, turnSeat), options_.rules, factsFor(s, turnSeat));
+}
+
 CallOptions TableGame::optionsFor(int s, int tile, int turnSeat) const {
     return findCallOptions(static_cast<const CallContext&>(contextFor(s, tile, turnSeat)));
 }
@@ -321,16 +334,17 @@ void TableGame::handle(const GameRequest& r, Millis now) {
             return;
         }
         case kWinRequest:
+            // The server's own valuation decides whether a declared win stands; the client's
+            // count of it (the request's kind and figures) is only its view.
             if (phase_ == Phase::Discard && s == actor_ && st.drawTile != 0) {
-                win(s, true, r.resultKind, now);
+                win(s, true, now);
                 return;
             }
             if (phase_ == Phase::Calls && claims_[static_cast<std::size_t>(s)].waiting &&
                 claims_[static_cast<std::size_t>(s)].options.callOptions[kOptionWin]) {
                 Claim& c = claims_[static_cast<std::size_t>(s)];
                 c.waiting = false;
-                const WinResult check = evaluateWin(contextFor(s, callTile_, callFrom_));
-                if (r.resultKind == 2 || r.resultKind == 6 || !check.valid()) {
+                if (!valueOf(s, callTile_, callFrom_).valid()) {
                     chombo(s, contextFor(s, callTile_, callFrom_), now);
                     return;
                 }

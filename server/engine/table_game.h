@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "hand/official_win.h"
 #include "hand/scoring.h"
 #include "server/engine/bots/shanten.h"
 #include "server/engine/frames.h"
@@ -74,8 +75,9 @@ struct HandOutcome {
     int resultKind = 0;
     int seat = -1;      // winner or offender
     int fromSeat = -1;  // ron: the discarder
-    WinResult win;      // wins and chombo
+    OfficialWin win;    // wins and chombo, as the server values them
     WinContext context;
+    TableFacts facts;  // what the valuation read beyond the winner's records
     std::array<int32_t, 4> scoreChange{};
     std::array<int32_t, 4> score{};
     // As the result message tells them.
@@ -138,6 +140,9 @@ struct EngineOptions {
     bool watchersMayChat = true;  // told to each watcher in the table snapshot
     // Shared by the tables of a server; each table makes its own when none is given.
     ShantenCache* shantenCache = nullptr;
+    RuleOptions rules;  // how a win is valued where clubs differ
+    // The walls of a game's first hands, in order (scripted games); later hands are shuffled.
+    std::vector<std::array<int, Wall::kTiles>> walls;
 };
 
 class TableGame {
@@ -258,7 +263,7 @@ class TableGame {
     void afterDiscardPassed(Millis now);
     void callChiPon(int s, Response kind, int tile, Millis now);
     void kan(int s, uint8_t type, int tile, Millis now);
-    void win(int s, bool tsumo, int clientKind, Millis now);
+    void win(int s, bool tsumo, Millis now);
     void chombo(int s, const WinContext& ctx, Millis now);
     void drawnHand(int kind, Millis now);
     void finishHand(HandOutcome& outcome, int32_t userId, int winnerWind, int winTile,
@@ -267,6 +272,9 @@ class TableGame {
     void startNextHandIfReady(Millis now);
 
     WinContext contextFor(int s, int tile, int turnSeat) const;
+    // The win of seat s on `tile` as the server values it (the rules of the options).
+    OfficialWin valueOf(int s, int tile, int turnSeat) const;
+    TableFacts factsFor(int s, int turnSeat) const;
     CallOptions optionsFor(int s, int tile, int turnSeat) const;
     bool ownsTile(int s, int tile) const;
     void removeOne(Seat& st, int tile);

@@ -77,8 +77,8 @@ void TableGame::botActs(Millis now) {
 void TableGame::botTurn(int s, Millis now) {
     const Seat& st = seat(s);
     if (st.drawTile) {
-        if (evaluateWin(contextFor(s, st.drawTile, s)).valid()) {
-            win(s, true, 1, now);
+        if (valueOf(s, st.drawTile, s).valid()) {
+            win(s, true, now);
             return;
         }
         if (kansTotal() < 4 && wall_.liveLeft() > 0) {
@@ -113,8 +113,7 @@ void TableGame::botCall(int s, Millis /*now*/) {
     Claim& c = claims_[static_cast<std::size_t>(s)];
     c.waiting = false;
     c.response = Response::Pass;
-    if (c.options.callOptions[kOptionWin] &&
-        evaluateWin(contextFor(s, callTile_, callFrom_)).valid()) {
+    if (c.options.callOptions[kOptionWin] && valueOf(s, callTile_, callFrom_).valid()) {
         c.response = Response::Ron;
         return;
     }

@@ -35,6 +35,8 @@ void TableGame::startHand(Millis now) {
         st.nakiOff = nakiOff;
         st.watchOff = watchOff;
     }
+    if (!scriptedWall_ && handNo_ < static_cast<int>(options_.walls.size()))
+        scriptedWall_ = options_.walls[static_cast<std::size_t>(handNo_)];
     if (scriptedWall_) {
         wall_.setTiles(*scriptedWall_);
         scriptedWall_.reset();

@@ -97,6 +97,8 @@ void EngineHost::startGame(Table& table, const std::vector<int32_t>& humans, boo
     eo.botDelayMax = options_.botDelayMax;
     eo.alwaysPaced = demo;
     eo.watchersMayChat = lobby_.config().watchersMayChat;
+    eo.rules = lobby_.config().rules;
+    eo.walls = options_.walls;
     ++gamesStarted_;
     Running& r = games_[table.number];
     // Watchers of a demo table stay for the next game.

@@ -24,6 +24,8 @@ struct EngineHostOptions {
     engine::Millis botDelayMax{1500};
     int16_t firstTable = 1;  // demonstration tables start here
     std::optional<uint64_t> seed;
+    // The walls of every game's first hands (scripted games); later hands are shuffled.
+    std::vector<std::array<int, engine::Wall::kTiles>> walls;
     // Told every table's play as it happens (the game log, the table logs), when set.
     std::vector<engine::TableSink*> playLogs;
 };

@@ -111,9 +111,9 @@ class ScriptedTable : public ::testing::Test {
     Millis now{1000};
 
     // A new table for the next case of a list.
-    void reset() {
+    void reset(const EngineOptions& options = {}) {
         sink = Recorder{};
-        table = std::make_unique<TableGame>(3, sink, EngineOptions{});
+        table = std::make_unique<TableGame>(3, sink, options);
     }
     TableGame& current() { return *table; }
 
