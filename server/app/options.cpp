@@ -47,6 +47,10 @@ std::string helpText() {
            "                           2 solid, 3 the best (default: each level's botStrength\n"
            "                           in server.json)\n"
            "  --seed N                 deterministic walls (for tests)\n"
+           "  --walls FILE             deal every game's first hands from the walls in FILE,\n"
+           "                           one a line: 136 tile codes, dealt 13 to each seat from\n"
+           "                           the dealer on, then drawn; the dead wall is the last 14\n"
+           "                           (for tests)\n"
            "  --log-level LEVEL        error, warn, info (default) or debug\n"
            "  --game-log FILE          append every deal, draw, discard, call, result and game\n"
            "                           end of every table to FILE, one JSON object a line\n"
@@ -116,6 +120,9 @@ OptionsResult parseOptions(const std::vector<std::string>& args) {
             uint64_t seed = 0;
             ok = parseNumber<uint64_t>(value, seed, 0, std::numeric_limits<uint64_t>::max());
             if (ok) options.seed = seed;
+        } else if (name == "--walls") {
+            options.wallsFile = value;
+            ok = !value.empty();
         } else if (name == "--game-log") {
             options.gameLog = value;
             ok = !value.empty();

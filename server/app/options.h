@@ -26,6 +26,7 @@ struct ServerOptions {
     int botDelayMaxMs = 1500;
     std::optional<int> botStrength;  // every level's bots; unset: each level's own
     std::optional<uint64_t> seed;
+    std::string wallsFile;  // the walls of every game's first hands (scripted games, for tests)
     LogLevel logLevel = LogLevel::info;
     std::string gameLog;  // empty: no game log
     std::string logDir;   // empty: hosted games are not kept as log files

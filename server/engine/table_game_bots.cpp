@@ -114,7 +114,7 @@ void TableGame::botTurn(int s, Millis now) {
     const Seat& st = seat(s);
     bots::TurnOffer offer;
     if (st.drawTile) {
-        offer.mayTsumo = evaluateWin(contextFor(s, st.drawTile, s)).valid();
+        offer.mayTsumo = valueOf(s, st.drawTile, s).valid();
         if (kansTotal() < 4 && wall_.liveLeft() > 0) {
             const CallOptions o = optionsFor(s, st.drawTile, s);
             if (o.callOptions[kOptionKan])
@@ -137,7 +137,7 @@ void TableGame::botTurn(int s, Millis now) {
     };
     switch (a.kind) {
         case bots::ActionKind::Tsumo:
-            if (offer.mayTsumo) return win(s, true, 1, now);
+            if (offer.mayTsumo) return win(s, true, now);
             break;
         case bots::ActionKind::ConcealedKan:
             if (offered(false)) return kan(s, kKanRequestConcealed, a.tile, now);
@@ -165,7 +165,7 @@ void TableGame::botCall(int s, Millis /*now*/) {
     offer.tile = callTile_;
     offer.from = callFrom_;
     offer.addedKan = chankan_;
-    offer.mayRon = f[kOptionWin] && evaluateWin(contextFor(s, callTile_, callFrom_)).valid();
+    offer.mayRon = f[kOptionWin] && valueOf(s, callTile_, callFrom_).valid();
     offer.mayPon = f[kOptionPon];
     offer.mayKan =
         f[kOptionKan] && kansTotal() < 4 && c.options.kanOptions[0] == callTile_ + kOpenKanOffset;
