@@ -177,9 +177,9 @@ std::vector<CallContext> callContexts(int count, unsigned seed, bool ownTurn) {
     return out;
 }
 
-std::vector<WinContext> winContexts(int count, unsigned seed) {
+std::vector<WinSpec> winSpecs(int count, unsigned seed) {
     Wall w(seed);
-    std::vector<WinContext> out;
+    std::vector<WinSpec> out;
     while (static_cast<int>(out.size()) < count) {
         std::array<Set, 4> sets{};
         int pair = 0;
@@ -226,8 +226,15 @@ std::vector<WinContext> winContexts(int count, unsigned seed) {
         if (w.below(3) == 0) s.dora.push_back(w.randomKind());
         s.ura = {w.randomKind()};
         if (!checkWinSpec(s).empty()) continue;  // e.g. a fifth copy from an added kan
-        out.push_back(toWinContext(s));
+        out.push_back(std::move(s));
     }
+    return out;
+}
+
+std::vector<WinContext> winContexts(int count, unsigned seed) {
+    std::vector<WinContext> out;
+    for (const WinSpec& s : winSpecs(count, seed))
+        out.push_back(toWinContext(s));
     return out;
 }
 

@@ -7,6 +7,10 @@
 #include "hand/discard_choices.h"
 #include "hand/yaku.h"
 
+namespace quillor {
+struct WinSpec;  // hand/win_spec.h, whose names would clash with the game records'
+}
+
 namespace quillor::bench {
 
 // Complete 14-tile concealed hands, ascending.
@@ -23,7 +27,9 @@ struct SeenHand {
 std::vector<SeenHand> fourteenTileHands(int count, unsigned seed);
 // Call checks on another player's discard (ownTurn false) or on an own draw.
 std::vector<CallContext> callContexts(int count, unsigned seed, bool ownTurn);
-// Complete hands with 0-3 melds, dora, by ron or tsumo, as the scoring reads them.
+// Complete hands with 0-3 melds, dora, by ron or tsumo, as a person states them.
+std::vector<WinSpec> winSpecs(int count, unsigned seed);
+// The same hands as the scoring reads them.
 std::vector<WinContext> winContexts(int count, unsigned seed);
 
 }  // namespace quillor::bench

@@ -6,6 +6,7 @@
 #include "hand/call_options.h"
 #include "hand/decompose.h"
 #include "hand/discard_choices.h"
+#include "hand/official_win.h"
 #include "hand/scoring.h"
 
 namespace quillor::bench {
@@ -73,6 +74,19 @@ void BM_evaluateWin(benchmark::State& state) {
     state.counters["valid_share"] = static_cast<double>(valid) / corpus.size();
 }
 BENCHMARK(BM_evaluateWin);
+
+// The server's valuation of the same wins: every reading and every group the winning tile can
+// complete, against the client's first reading of the most han.
+void BM_valueWin(benchmark::State& state) {
+    static const auto corpus = winContexts(kCorpus, 5);
+    const RuleOptions rules;
+    int valid = 0;
+    for (const WinContext& c : corpus)
+        valid += valueWin(c, rules).valid();
+    runOver(state, corpus, [&](const WinContext& c) { return valueWin(c, rules).scoreChange[0]; });
+    state.counters["valid_share"] = static_cast<double>(valid) / corpus.size();
+}
+BENCHMARK(BM_valueWin);
 
 }  // namespace
 }  // namespace quillor::bench

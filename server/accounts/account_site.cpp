@@ -139,15 +139,6 @@ std::string modifyForm(const std::map<std::string, std::string>& form) {
            "<button type=\"submit\">変更</button></form>";
 }
 
-const char* const kRulesHtml =
-    "<ul><li>東風戦（東場のみ）。東場終了時に30,000点以上の人がいなければ南場に続きます。"
-    "誰かの点数が0点を下回った時点で終了します。</li>"
-    "<li>赤ドラなし、喰いタンあり、ダブル役満・数え役満なし（11翻以上は三倍満）。</li>"
-    "<li>ピンフツモは20符、七対子は25符。</li>"
-    "<li>誤ロン・誤ツモは満貫払いの罰符（チョンボ）。</li>"
-    "<li>流局時はノーテン罰符3,000点。四槓散了・四家立直・四風連打は途中流局。</li>"
-    "<li>鳴きの優先順位はロン、ポン・カン、チーの順。ダブロンはなく頭ハネです。</li></ul>";
-
 const char* const kRegisterTitle = "新規登録";
 const char* const kReissueTitle = "パスワード再発行";
 const char* const kModifyTitle = "登録情報の変更";
@@ -184,6 +175,47 @@ HttpAnswer crowded(const std::string& title) {
 }
 
 }  // namespace
+
+std::string rulesHtml(const RuleOptions& rules) {
+    std::string yakuman = rules.multipleYakuman == YakumanStacking::Added
+                              ? "複合した役満はその数だけ数えます（ダブル役満あり）"
+                              : "役満が複合しても一つの役満です（ダブル役満なし）";
+    std::string renhou;
+    switch (rules.renhou) {
+        case RenhouValue::None:
+            renhou = "人和はありません（ほかに役がなければ和了れません）";
+            break;
+        case RenhouValue::Mangan:
+            renhou = "人和は満貫です（役とドラで満貫を超える時はその点数。ドラだけでは超えません）";
+            break;
+        case RenhouValue::Yakuman:
+            renhou = "人和は役満です";
+            break;
+    }
+    return "<ul><li>東風戦（東場のみ）。東場終了時に30,000点以上の人がいなければ南場に続きます。"
+           "誰かの点数が0点を下回った時点で終了します。</li>"
+           "<li>赤ドラなし、喰いタンあり。数え役満なし（11翻以上は三倍満）。" +
+           yakuman +
+           "。</li>"
+           "<li>和了形の読み方が何通りもある時は、最も高くなる読み方で数えます"
+           "（点数、次に翻数、次に符の多いもの）。和了牌がどの面子を完成させたかも読み方のうちです"
+           "（例: 暗刻と順子のどちらにも取れるロン牌で、三暗刻になる読み方）。</li>"
+           "<li>小三元の三元牌の刻子はそれぞれ役牌としても数えます。"
+           "七対子で么九牌だけの手は混老頭です。</li>"
+           "<li>ドラ表示牌は一枚ずつ数えます。同じ牌を二枚の表示牌が示せば、"
+           "鳴いた牌も含めて二倍です。裏ドラも同じです。</li>"
+           "<li>ピンフツモは20符、七対子は25符。符はいつも10符単位に切り上げます"
+           "（122符は130符）。連風牌の雀頭は" +
+           std::to_string(rules.doubleWindPairFu) +
+           "符です。</li>"
+           "<li>天和は親の、地和は子の第一ツモでの和了で、どちらもそれまでに鳴き"
+           "（暗槓を含む）がない時だけです。" +
+           renhou +
+           "。嶺上開花は海底摸月と複合しません。フリテンは七対子・国士無双にも適用します。</li>"
+           "<li>誤ロン・誤ツモ（役なし・フリテンを含む）は満貫払いの罰符（チョンボ）。</li>"
+           "<li>流局時はノーテン罰符3,000点。四槓散了・四家立直・四風連打は途中流局。</li>"
+           "<li>鳴きの優先順位はロン、ポン・カン、チーの順。ダブロンはなく頭ハネです。</li></ul>";
+}
 
 std::optional<fs::path> imageDataPath(const fs::path& root, const std::string& relative) {
     auto allowedName = [](const std::string& name) {
@@ -265,7 +297,7 @@ void AccountSite::handle(const HttpQuery& query, std::function<void(HttpAnswer)>
                                "<li><a href=\"/modify\">登録情報の変更</a></li>"
                                "<li><a href=\"/rules\">ルール</a></li></ul>"));
     }
-    if (path == "/rules") return done(htmlAnswer(200, "ルール", kRulesHtml));
+    if (path == "/rules") return done(htmlAnswer(200, "ルール", rulesHtml(config_.rules)));
     if (path == "/register") {
         if (query.method == "POST") return registration(query.asker, form, std::move(done));
         return done(htmlAnswer(200, kRegisterTitle, registerForm(form)));

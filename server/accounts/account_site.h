@@ -32,6 +32,9 @@ struct HttpAnswer {
 std::optional<std::filesystem::path> imageDataPath(const std::filesystem::path& root,
                                                    const std::string& relative);
 
+// The rules page: the rule set the tables play, with the options of server.json.
+std::string rulesHtml(const RuleOptions& rules);
+
 // Account service: the version query, the image data and the account pages.
 class AccountSite {
   public:

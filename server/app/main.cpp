@@ -1,7 +1,10 @@
 #include <csignal>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <memory>
+#include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -46,6 +49,13 @@ int main(int argc, char** argv) {
         engineOptions.botsAfter = options.botsAfter;
         engineOptions.demoTables = options.demoTables;
         engineOptions.seed = options.seed;
+        if (!options.wallsFile.empty()) {
+            std::ifstream in(options.wallsFile);
+            if (!in) throw std::runtime_error("cannot read " + options.wallsFile);
+            std::stringstream text;
+            text << in.rdbuf();
+            engineOptions.walls = quillor::engine::parseWalls(text.str());
+        }
         engineOptions.botDelayMin = std::chrono::milliseconds{options.botDelayMinMs};
         engineOptions.botDelayMax = std::chrono::milliseconds{options.botDelayMaxMs};
         engineOptions.mjaiBot = options.mjaiBot;

@@ -54,6 +54,10 @@ std::string helpText() {
            "                           --mjai-bot \"quillor-mjai-bot --strength 2\"\n"
            "                           --mjai-bot 'cd ~/mybot && exec python3 bot.py \"$1\"'\n"
            "  --seed N                 deterministic walls (for tests)\n"
+           "  --walls FILE             deal every game's first hands from the walls in FILE,\n"
+           "                           one a line: 136 tile codes, dealt 13 to each seat from\n"
+           "                           the dealer on, then drawn; the dead wall is the last 14\n"
+           "                           (for tests)\n"
            "  --log-level LEVEL        error, warn, info (default) or debug\n"
            "  --game-log FILE          append every deal, draw, discard, call, result and game\n"
            "                           end of every table to FILE, one JSON object a line\n"
@@ -125,6 +129,9 @@ OptionsResult parseOptions(const std::vector<std::string>& args) {
             if (ok) options.seed = seed;
         } else if (name == "--mjai-bot") {
             options.mjaiBot = value;
+            ok = !value.empty();
+        } else if (name == "--walls") {
+            options.wallsFile = value;
             ok = !value.empty();
         } else if (name == "--game-log") {
             options.gameLog = value;

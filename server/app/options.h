@@ -29,6 +29,7 @@ struct ServerOptions {
     // An mjai program for every bot seat (a /bin/sh command); empty: each level's own or the
     // built-in bot.
     std::string mjaiBot;
+    std::string wallsFile;  // the walls of every game's first hands (scripted games, for tests)
     LogLevel logLevel = LogLevel::info;
     std::string gameLog;  // empty: no game log
     std::string logDir;   // empty: hosted games are not kept as log files

@@ -72,6 +72,38 @@ json entryToJson(const ServerListEntry& entry) {
     return item;
 }
 
+// The "rules" object; every key may be left out. A key it does not know is refused rather than
+// passed over, so that a misspelt option cannot quietly leave the default in play.
+RuleOptions rulesFromJson(const json& item) {
+    require(item.is_object(), "rules must be an object");
+    RuleOptions rules;
+    auto text = [](const json& v) { return v.is_string() ? v.get<std::string>() : std::string(); };
+    for (const auto& [key, value] : item.items()) {
+        if (key == "multipleYakuman") {
+            const auto v = yakumanStackingNamed(text(value));
+            require(v.has_value(), "rules.multipleYakuman must be \"once\" or \"added\"");
+            rules.multipleYakuman = *v;
+        } else if (key == "doubleWindPairFu") {
+            require(value == 2 || value == 4, "rules.doubleWindPairFu must be 2 or 4");
+            rules.doubleWindPairFu = value.get<int>();
+        } else if (key == "renhou") {
+            const auto v = renhouValueNamed(text(value));
+            require(v.has_value(), "rules.renhou must be \"none\", \"mangan\" or \"yakuman\"");
+            rules.renhou = *v;
+        } else {
+            require(false,
+                    "rules has no option " + key + " (multipleYakuman, doubleWindPairFu, renhou)");
+        }
+    }
+    return rules;
+}
+
+json rulesToJson(const RuleOptions& rules) {
+    return {{"multipleYakuman", nameOf(rules.multipleYakuman)},
+            {"doubleWindPairFu", rules.doubleWindPairFu},
+            {"renhou", nameOf(rules.renhou)}};
+}
+
 }  // namespace
 
 const std::vector<LevelConfig>& ServerConfig::lobbyLevels() const {
@@ -121,6 +153,7 @@ ServerConfig parseConfig(const std::string& jsonText) {
         require(config.subVersion >= 0 && config.subVersion <= 255, "subVersion must be 0-255");
         require(config.chatIntervalMs >= 0 && config.chatIntervalMs <= 60000,
                 "chatIntervalMs must be 0-60000");
+        if (doc.contains("rules")) config.rules = rulesFromJson(doc["rules"]);
         require(doc.contains("servers") && doc["servers"].is_array() && !doc["servers"].empty(),
                 "servers must be a non-empty list");
         require(doc["servers"].size() <= 255, "at most 255 servers");
@@ -139,6 +172,7 @@ std::string configToJson(const ServerConfig& config) {
     doc["chatIntervalMs"] = config.chatIntervalMs;
     doc["watchersMayChat"] = config.watchersMayChat;
     doc["chankan"] = config.chankan;
+    doc["rules"] = rulesToJson(config.rules);
     doc["servers"] = json::array();
     for (const auto& entry : config.servers) {
         json item = entryToJson(entry);

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "hand/rule_options.h"
+
 namespace quillor::server {
 
 struct LevelConfig {
@@ -44,6 +46,7 @@ struct ServerConfig {
     // Every seat may win on a tile another player adds to a pon (counted as chankan). Off: the
     // client offers a person no such win, so nobody gets it.
     bool chankan = false;
+    RuleOptions rules;  // how the tables value a win where clubs differ
 
     // The room levels of this server's own lobby.
     const std::vector<LevelConfig>& lobbyLevels() const;

@@ -38,8 +38,10 @@ std::array<int32_t, 4> TableGame::scores() const {
 }
 
 bool TableGame::humanAtTable() const {
+    // A held seat counts: its player may come back, and the bots must not race the game to its
+    // end meanwhile.
     return std::any_of(players_.begin(), players_.end(),
-                       [](const SeatPlayer& p) { return !p.bot; });
+                       [](const SeatPlayer& p) { return !p.bot || p.replaced; });
 }
 
 void TableGame::broadcast(const Frame& frame) {
@@ -51,7 +53,7 @@ void TableGame::broadcast(const Frame& frame) {
 
 void TableGame::sendTo(int s, const Frame& frame) {
     const SeatPlayer& p = players_[static_cast<std::size_t>(s)];
-    sink_.deliver(p.userId, p.bot, frame);
+    sink_.deliver(p.userId, p.bot && !p.back, frame);
 }
 
 int TableGame::nextSerial() {
@@ -146,6 +148,19 @@ WinContext TableGame::contextFor(int s, int tile, int turnSeat) const {
         c.uraInd.push_back(wall_.uraIndicator(n));
     c.score = score_;
     return c;
+}
+
+TableFacts TableGame::factsFor(int s, int turnSeat) const {
+    TableFacts facts;
+    // Melds are never taken back within a hand, so any meld at the table is a call made before.
+    facts.anyCallBefore = std::any_of(seats_.begin(), seats_.end(),
+                                      [](const Seat& st) { return !st.meldKind.empty(); });
+    facts.robbedKan = chankan_ && turnSeat != s;
+    return facts;
+}
+
+OfficialWin TableGame::valueOf(int s, int tile, int turnSeat) const {
+    return valueWin(contextFor(s, tile, turnSeat), options_.rules, factsFor(s, turnSeat));
 }
 
 CallOptions TableGame::optionsFor(int s, int tile, int turnSeat) const {
@@ -285,6 +300,8 @@ void TableGame::handle(const GameRequest& r, Millis now) {
             " ignored: " + why);
     };
     if (s < 0) return ignore("not seated");
+    // A player back at the table watches their bot until the hand is over; they may still leave.
+    if (isBot(s) && r.type != kLeaveGameRequest) return ignore("a bot plays the seat");
     const bool serialOk = r.serial == serial_;
     Seat& st = seat(s);
     switch (r.type) {
@@ -338,16 +355,17 @@ void TableGame::handle(const GameRequest& r, Millis now) {
             return;
         }
         case kWinRequest:
+            // The server's own valuation decides whether a declared win stands; the client's
+            // count of it (the request's kind and figures) is only its view.
             if (phase_ == Phase::Discard && s == actor_ && st.drawTile != 0) {
-                win(s, true, r.resultKind, now);
+                win(s, true, now);
                 return;
             }
             if (phase_ == Phase::Calls && claims_[static_cast<std::size_t>(s)].waiting &&
                 claims_[static_cast<std::size_t>(s)].options.callOptions[kOptionWin]) {
                 Claim& c = claims_[static_cast<std::size_t>(s)];
                 c.waiting = false;
-                const WinResult check = evaluateWin(contextFor(s, callTile_, callFrom_));
-                if (r.resultKind == 2 || r.resultKind == 6 || !check.valid()) {
+                if (!valueOf(s, callTile_, callFrom_).valid()) {
                     chombo(s, contextFor(s, callTile_, callFrom_), now);
                     return;
                 }
@@ -407,7 +425,37 @@ void TableGame::seatToBot(int32_t userId, Millis now) {
     SeatPlayer& p = players_[static_cast<std::size_t>(s)];
     if (!p.bot) p.replaced = true;
     p.bot = true;
+    p.back = false;
     if (running()) arm(now);
+}
+
+bool TableGame::seatReturns(int32_t userId) {
+    const int s = seatOf(userId);
+    if (s < 0 || !running()) return false;
+    SeatPlayer& p = players_[static_cast<std::size_t>(s)];
+    if (!p.replaced) return false;
+    p.back = true;
+    log("seat " + std::to_string(s) + " is back");
+    // A client that starts again has both switches off.
+    Seat& st = seat(s);
+    st.nakiOff = false;
+    if (st.watchOff) {
+        st.watchOff = false;
+        const Frame f = watchSettingNoticeFrame(userId, table_, 0);
+        for (int32_t w : watchers_)
+            sink_.deliver(w, false, f);
+    }
+    sink_.deliver(userId, false, snapshotFor(s));
+    return true;
+}
+
+void TableGame::giveSeatsBack() {
+    for (SeatPlayer& p : players_) {
+        if (!p.replaced || !p.back) continue;
+        p.bot = false;
+        p.replaced = false;
+        p.back = false;
+    }
 }
 
 }  // namespace quillor::engine

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "hand/official_win.h"
 #include "hand/scoring.h"
 #include "server/engine/bots/seat_brain.h"
 #include "server/engine/bots/shanten.h"
@@ -31,6 +32,10 @@ struct SeatPlayer {
     int16_t rating = 1500;
     bool bot = false;
     bool replaced = false;  // a person who lost the connection; a bot plays on
+    bool back = false;      // ... and has come back: watches the bot finish the hand under way
+
+    // The person's seat is held while they are gone.
+    bool away() const { return replaced && !back; }
 };
 
 // What one game did for one seat, for the play record.
@@ -72,8 +77,9 @@ struct HandOutcome {
     int resultKind = 0;
     int seat = -1;      // winner or offender
     int fromSeat = -1;  // ron: the discarder
-    WinResult win;      // wins and chombo
+    OfficialWin win;    // wins and chombo, as the server values them
     WinContext context;
+    TableFacts facts;  // what the valuation read beyond the winner's records
     std::array<int32_t, 4> scoreChange{};
     std::array<int32_t, 4> score{};
     // As the result message tells them.
@@ -142,6 +148,9 @@ struct EngineOptions {
     // Every seat may win on a tile another player adds to a pon (the win counts chankan). Off
     // by default, as the client cannot offer that win to a person.
     bool chankan = false;
+    RuleOptions rules;  // how a win is valued where clubs differ
+    // The walls of a game's first hands, in order (scripted games); later hands are shuffled.
+    std::vector<std::array<int, Wall::kTiles>> walls;
 };
 
 class TableGame {
@@ -183,8 +192,14 @@ class TableGame {
     void addWatcher(int32_t userId);
     void removeWatcher(int32_t userId);
     const std::vector<int32_t>& watchers() const { return watchers_; }
-    // The player's connection is gone: a bot plays the seat to the end of the game.
+    // The player's connection is gone: a bot plays the seat, which is held for them to the end
+    // of the game.
     void seatToBot(int32_t userId, Millis now);
+    // The player of a held seat is back: they get the table as it stands (their own hand face up,
+    // the others face down) and watch the hand under way; the seat is theirs again from its
+    // result on, or from the next deal when the hand was already over. False when no seat of
+    // this running game is held for them.
+    bool seatReturns(int32_t userId);
     // The player leaves a running game: it ends for everybody.
     void leaveGame(int32_t userId, Millis now);
 
@@ -256,7 +271,12 @@ class TableGame {
 
     Seat& seat(int s) { return seats_[static_cast<std::size_t>(s)]; }
     const Seat& seat(int s) const { return seats_[static_cast<std::size_t>(s)]; }
+    // A person plays at the table, or has a seat there (held for them or watched by them).
     bool humanAtTable() const;
+    // The seats whose players are back take them over from their bots.
+    void giveSeatsBack();
+    // The table as it stands, for a watcher (`viewer` -1) or for the player of seat `viewer`.
+    Frame snapshotFor(int viewer) const;
     bool isBot(int s) const { return players_[static_cast<std::size_t>(s)].bot; }
     void broadcast(const Frame& frame);
     void sendTo(int s, const Frame& frame);
@@ -278,7 +298,7 @@ class TableGame {
     void afterDiscardPassed(Millis now);
     void callChiPon(int s, Response kind, int tile, Millis now);
     void kan(int s, uint8_t type, int tile, Millis now);
-    void win(int s, bool tsumo, int clientKind, Millis now);
+    void win(int s, bool tsumo, Millis now);
     void chombo(int s, const WinContext& ctx, Millis now);
     void drawnHand(int kind, Millis now);
     void finishHand(HandOutcome& outcome, int32_t userId, int winnerWind, int winTile,
@@ -287,6 +307,9 @@ class TableGame {
     void startNextHandIfReady(Millis now);
 
     WinContext contextFor(int s, int tile, int turnSeat) const;
+    // The win of seat s on `tile` as the server values it (the rules of the options).
+    OfficialWin valueOf(int s, int tile, int turnSeat) const;
+    TableFacts factsFor(int s, int turnSeat) const;
     CallOptions optionsFor(int s, int tile, int turnSeat) const;
     bool ownsTile(int s, int tile) const;
     void removeOne(Seat& st, int tile);

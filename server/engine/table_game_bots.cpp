@@ -129,7 +129,7 @@ bots::TurnOffer TableGame::turnOfferFor(int s) const {
     const Seat& st = seat(s);
     bots::TurnOffer offer;
     if (st.drawTile) {
-        offer.mayTsumo = evaluateWin(contextFor(s, st.drawTile, s)).valid();
+        offer.mayTsumo = valueOf(s, st.drawTile, s).valid();
         if (kansTotal() < 4 && wall_.liveLeft() > 0) {
             offer.kans = bots::kanChoices(optionsFor(s, st.drawTile, s));
         }
@@ -154,7 +154,7 @@ void TableGame::takeTurn(int s, const bots::TurnOffer& offer, const bots::SeatAc
     };
     switch (a.kind) {
         case bots::ActionKind::Tsumo:
-            if (offer.mayTsumo) return win(s, true, 1, now);
+            if (offer.mayTsumo) return win(s, true, now);
             break;
         case bots::ActionKind::ConcealedKan:
             if (offered(false)) return kan(s, kKanRequestConcealed, a.tile, now);
@@ -180,7 +180,7 @@ bots::CallOffer TableGame::callOfferFor(int s) const {
     offer.tile = callTile_;
     offer.from = callFrom_;
     offer.addedKan = chankan_;
-    offer.mayRon = f[kOptionWin] && evaluateWin(contextFor(s, callTile_, callFrom_)).valid();
+    offer.mayRon = f[kOptionWin] && valueOf(s, callTile_, callFrom_).valid();
     offer.mayPon = f[kOptionPon];
     offer.mayKan =
         f[kOptionKan] && kansTotal() < 4 && c.options.kanOptions[0] == callTile_ + kOpenKanOffset;

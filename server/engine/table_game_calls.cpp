@@ -100,7 +100,7 @@ void TableGame::resolveCalls(Millis now) {
     for (int k = 1; k < 4; ++k) {
         const int o = (callFrom_ + k) % 4;
         if (claims[static_cast<std::size_t>(o)].response == Response::Ron) {
-            win(o, false, 0, now);
+            win(o, false, now);
             return;
         }
     }

@@ -28,12 +28,15 @@ void TableGame::startGame(const std::array<SeatPlayer, 4>& players, Millis now) 
 }
 
 void TableGame::startHand(Millis now) {
+    giveSeatsBack();
     for (Seat& st : seats_) {
         const bool nakiOff = st.nakiOff, watchOff = st.watchOff;
         st = Seat{};
         st.nakiOff = nakiOff;
         st.watchOff = watchOff;
     }
+    if (!scriptedWall_ && handNo_ < static_cast<int>(options_.walls.size()))
+        scriptedWall_ = options_.walls[static_cast<std::size_t>(handNo_)];
     if (scriptedWall_) {
         wall_.setTiles(*scriptedWall_);
         scriptedWall_.reset();

@@ -13,11 +13,12 @@ constexpr int kEndScore = 30000;
 
 }  // namespace
 
-void TableGame::win(int s, bool tsumo, int clientKind, Millis now) {
-    const WinContext ctx =
-        tsumo ? contextFor(s, seat(s).drawTile, s) : contextFor(s, callTile_, callFrom_);
-    const WinResult r = evaluateWin(ctx);
-    if (clientKind == 2 || clientKind == 6 || !r.valid()) {
+void TableGame::win(int s, bool tsumo, Millis now) {
+    const int tile = tsumo ? seat(s).drawTile : callTile_;
+    const int turnSeat = tsumo ? s : callFrom_;
+    const WinContext ctx = contextFor(s, tile, turnSeat);
+    const OfficialWin r = valueOf(s, tile, turnSeat);
+    if (!r.valid()) {
         chombo(s, ctx, now);
         return;
     }
@@ -27,6 +28,7 @@ void TableGame::win(int s, bool tsumo, int clientKind, Millis now) {
     out.fromSeat = tsumo ? -1 : callFrom_;
     out.win = r;
     out.context = ctx;
+    out.facts = factsFor(s, turnSeat);
     out.score = r.score;
     out.scoreChange = r.scoreChange;
 
@@ -166,6 +168,8 @@ void TableGame::finishHand(HandOutcome& out, int32_t userId, int winnerWind, int
     dealer_ = nextDealer;
     honba_ = nextHonba;
     roundWind_ = nextRound;
+    // Players who are back play from this result on: the next hand waits for them as for anyone.
+    giveSeatsBack();
     phase_ = Phase::HandOver;
     for (int s = 0; s < 4; ++s)
         seat(s).ready = false;

@@ -1,4 +1,4 @@
-// Watchers, and the snapshot of the table that a new watcher is sent.
+// Watchers, and the snapshot of the table that a new watcher, or a player who comes back, is sent.
 
 #include "server/engine/table_game.h"
 
@@ -12,6 +12,10 @@ void TableGame::addWatcher(int32_t userId) {
     if (std::find(watchers_.begin(), watchers_.end(), userId) == watchers_.end())
         watchers_.push_back(userId);
     if (!running()) return;
+    sink_.deliver(userId, false, snapshotFor(-1));
+}
+
+Frame TableGame::snapshotFor(int viewer) const {
     SnapshotFields f;
     f.table = table_;
     f.honba = honba_;
@@ -21,13 +25,15 @@ void TableGame::addWatcher(int32_t userId) {
     f.actingUser = players_[static_cast<std::size_t>(actor_)].userId;
     f.heldTile = phase_ == Phase::Discard ? seat(actor_).drawTile : 0;
     f.wallDrawn = wall_.wallDrawn();
-    f.chatSetting = options_.watchersMayChat ? 0 : 1;
+    // The table's own players always chat.
+    f.chatSetting = viewer < 0 && !options_.watchersMayChat ? 1 : 0;
     for (int s = 0; s < 4; ++s) {
         const Seat& st = seat(s);
         const SeatPlayer& p = players_[static_cast<std::size_t>(s)];
         SnapshotSeat& o = f.seats[static_cast<std::size_t>(s)];
         o.header = {p.userId, p.nickname, p.rating, p.head, score_[static_cast<std::size_t>(s)]};
-        o.faceDown = st.watchOff ? 1 : 0;
+        // A player sees only the own hand; the tiles of the others still travel, as in a deal.
+        o.faceDown = viewer < 0 ? (st.watchOff ? 1 : 0) : (s == viewer ? 0 : 1);
         o.riichiPos = st.reachPos;
         o.seatWind = (s - dealer_ + 4) % 4;
         for (std::size_t i = 0; i < st.river.size(); ++i) {
@@ -52,7 +58,7 @@ void TableGame::addWatcher(int32_t userId) {
         }
         o.hand = st.hand;
     }
-    sink_.deliver(userId, false, tableSnapshotFrame(f));
+    return tableSnapshotFrame(f);
 }
 
 void TableGame::removeWatcher(int32_t userId) {

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <array>
+#include <string>
+#include <vector>
 
 #include "server/engine/random.h"
 
@@ -36,5 +38,10 @@ class Wall {
     int drawIndex_ = 0;
     int kans_ = 0;
 };
+
+// Walls written out, one a line: 136 tile codes (as Wall::setTiles takes them) parted by blanks
+// or commas, each of the 34 kinds four times; empty lines and lines starting with # are skipped.
+// Throws std::runtime_error naming the line of a wall that is not one.
+std::vector<std::array<int, Wall::kTiles>> parseWalls(const std::string& text);
 
 }  // namespace quillor::engine

@@ -113,6 +113,7 @@ void Lobby::admit(std::shared_ptr<ClientLink> link, const Account& account, int3
     lines.push_back({1, "ようこそ " + account.nickname + " さん"});
     sendRoomState(user, lines);
     log_.info("user ", account.userId, " logged in (", users_.size(), " online)");
+    if (engine_) engine_->onLogin(user);
 }
 
 void Lobby::disconnected(int32_t userId, const ClientLink* link) {

@@ -74,6 +74,9 @@ class TableEngine {
     virtual void onStopWatch(OnlineUser& user, Table& table) = 0;
     // The user logged out or lost the connection while seated or watching.
     virtual void onUserGone(OnlineUser& user) = 0;
+    // The user has logged in and has the lobby: a seat held for them at a running game takes
+    // them back.
+    virtual void onLogin(OnlineUser& user) = 0;
 };
 
 // Users, tables 1-500 and chat; everything on the one game thread.

@@ -1,5 +1,7 @@
 #include "server/logs/table_logs.h"
 
+#include <algorithm>
+
 #include <utility>
 
 #include "game/records.h"
@@ -92,6 +94,7 @@ void TableLogs::handOver(const engine::HandOutcome& o) {
         r.yakuList.assign(o.win.ownYakuList.begin(), o.win.ownYakuList.end());
         r.han = o.win.resultHan;
         r.fu = o.win.resultFu;
+        r.yakumanCount = std::max(1, o.win.yakumanCount);
     }
     r.scoreChange = o.scoreChange;
     r.score = o.score;

@@ -102,6 +102,8 @@ void EngineHost::startGame(Table& table, const std::vector<int32_t>& humans, boo
     eo.botStrength = options_.botStrength ? *options_.botStrength
                      : level              ? level->botStrength
                                           : botStrengthForRate(0);
+    eo.rules = lobby_.config().rules;
+    eo.walls = options_.walls;
     ++gamesStarted_;
     Running& r = games_[table.number];
     // Watchers of a demo table stay for the next game.
@@ -267,6 +269,15 @@ void EngineHost::onUserGone(OnlineUser& user) {
     }
 }
 
+void EngineHost::onLogin(OnlineUser& user) {
+    for (auto& [number, r] : games_) {
+        if (r.demo || !r.game->seatReturns(user.account.userId)) continue;
+        user.seatedTable = number;
+        log_.info("table ", number, ": user ", user.account.userId, " is back at the seat");
+        return;
+    }
+}
+
 void EngineHost::deliver(int32_t userId, bool bot, const engine::Frame& frame) {
     if (bot) return;
     if (OnlineUser* u = lobby_.user(userId); u && u->link) u->link->send(frame);
@@ -312,7 +323,7 @@ void EngineHost::recordGame(const engine::GameOutcome& g, int seat) {
     result.userId = g.players[s].userId;
     result.pointsChange = g.rateChange[s];
     result.addGame = [st = g.stats[s], place = g.place[s], finalScore = g.finalScore[s],
-                      abandoned = g.leaverSeat == seat || g.players[s].replaced](PlayRecord& r) {
+                      abandoned = g.leaverSeat == seat || g.players[s].away()](PlayRecord& r) {
         ++r.played;
         ++r.places[static_cast<std::size_t>(std::clamp(place, 1, 4) - 1)];
         r.hands += st.hands;

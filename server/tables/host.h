@@ -27,6 +27,8 @@ struct EngineHostOptions {
     std::optional<int> botStrength;  // every table's; unset: its level's
     int16_t firstTable = 1;          // demonstration tables start here
     std::optional<uint64_t> seed;
+    // The walls of every game's first hands (scripted games); later hands are shuffled.
+    std::vector<std::array<int, engine::Wall::kTiles>> walls;
     // Told every table's play as it happens (the game log, the table logs), when set.
     std::vector<engine::TableSink*> playLogs;
     // An mjai program that plays every bot seat instead of the built-in bot (a /bin/sh
@@ -51,6 +53,7 @@ class EngineHost : public TableEngine, private engine::TableSink {
     void onWatch(OnlineUser& user, Table& table) override;
     void onStopWatch(OnlineUser& user, Table& table) override;
     void onUserGone(OnlineUser& user) override;
+    void onLogin(OnlineUser& user) override;
 
     // One step of the engine's clock; the timer calls it, tests may too.
     void poll(engine::Millis now);

@@ -6,6 +6,7 @@
 
 #include "game/hand_helper.h"
 #include "game/records.h"
+#include "game/table_narrator.h"
 #include "protocol/handlers.h"
 
 namespace quillor {
@@ -90,12 +91,22 @@ class GameTable : public GameHandlers {
     void imgHelpStatusClick(int index);
     bool helperOn() const;
 
+    // Speaking the table: the reading keys, the last text once more, and the "読み上げ" switch and
+    // its wording (kept in the user settings). The texts go to the screen reader when one listens
+    // and to the speech engine while the switch is on; nothing is worked out otherwise.
+    void readAloud(TableReading what);
+    void repeatLast();
+    void toggleSpeech();
+    void toggleSpeechWording();
+    const TableNarrator& narrator() const { return narrator_; }
+
     // Window members the tests and the window read.
     int nowLocation() const { return nowLocation_; }
     bool gActionDone() const { return gActionDone_; }
     bool ownTurnOptions() const { return ownTurnOptions_; }
     bool newGamePending() const { return newGamePending_; }
     bool dealerMoved() const { return dealerMoved_; }
+    bool watchingOwnSeat() const { return watchingOwnSeat_; }
     bool buttonShown(int index) const { return buttonShown_.at(index); }
     bool drawnTileShown() const { return drawnTileShown_; }
     bool slotVisible(int k) const;
@@ -123,7 +134,6 @@ class GameTable : public GameHandlers {
     bool ownInReachWithoutChoice() const;
     void moveCursor(int slot);
     void cursorToLastVisible();
-    void hideTimeLeftDisplay();
     void applyCall(int kind);
     void sendDiscard(int slot);
     void sendKanOf(int16_t option);
@@ -135,6 +145,12 @@ class GameTable : public GameHandlers {
     void refreshHelper();
     void drawHelper();
     int reachPicture() const;
+    bool narrating() const;
+    void say(const Narration& narration);
+    OfferedActions offeredNow() const;
+    // What the buttons just shown offer, said when it is a choice to make (not the riichi button
+    // alone while the helper cannot tell that a riichi is possible).
+    void sayOffered();
 
     Client& client_;
     Session& session_;
@@ -150,6 +166,9 @@ class GameTable : public GameHandlers {
     bool ownTurnOptions_ = false;
     bool newGamePending_ = true;
     bool dealerMoved_ = false;
+    // Back at the own seat of a running game (after a lost connection): the hand under way is
+    // watched while a bot plays it; the result window or the next GameStart makes a player again.
+    bool watchingOwnSeat_ = false;
     bool drawnTileShown_ = false;
     bool clickBusy_ = false;
     int raisedSlot_ = -1;  // -1 until the first hover
@@ -166,6 +185,8 @@ class GameTable : public GameHandlers {
     std::string resultText_;
     std::string hanFuText_;
     HandHelper helper_;
+    TableNarrator narrator_{game_};
+    Narration lastSaid_;
 };
 
 }  // namespace quillor

@@ -91,12 +91,15 @@ void GameTable::showActionButtons(int situation) {
         case 4:
         case 5:
             if (situation == 4 && watching()) break;
+            // A player back at the own seat leaves the game only as a player does.
+            if (situation == 5 && watchingOwnSeat_) break;
             show(0, 10, kActionX - 360, kActionY);
             g.actionPending = true;
             break;
         default:
             break;
     }
+    if (situation == 1 || situation == 2) sayOffered();
 }
 
 void GameTable::imgActionClick(int index) {
@@ -106,7 +109,7 @@ void GameTable::imgActionClick(int index) {
     if (g.chiSelecting || g.kanSelecting) view_.hideUnderlines();
     g.chiSelecting = g.kanSelecting = false;
     view_.hideTimeLeft();
-    if (watching() ? index != 0 : !g.actionPending) return;
+    if (watching() ? index != 0 || watchingOwnSeat_ : !g.actionPending) return;
 
     switch (index) {
         case 0:
@@ -455,6 +458,7 @@ void GameTable::leaveTable() {
     }
 
     dealerMoved_ = false;
+    watchingOwnSeat_ = false;
     g.roundWind = 0;
     g.nakiOff = 0;
     g.handNo = 0;
@@ -502,7 +506,8 @@ bool GameTable::queryUnload() {
     requestMusic(2);
     view_.appendTableChatNotice(kGameStartsLine);
     view_.hideTableWindow();
-    send(game_.gameOverFlag != 1 && !watching() ? kLeaveGameRequest : kLogoutRequest);
+    const bool player = !watching() || watchingOwnSeat_;
+    send(game_.gameOverFlag != 1 && player ? kLeaveGameRequest : kLogoutRequest);
     waitUntilSent();
     platform_.endProgram();
     return true;

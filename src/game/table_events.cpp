@@ -51,6 +51,7 @@ void GameTable::onDraw() {
     moveCursor(13);
     findCallOptions(g);
     refreshHelper();
+    if (narrating()) say(narrator_.ownDraw());
     showActionButtons(1);
 }
 
@@ -63,6 +64,7 @@ void GameTable::onDiscard() {
     if (!validSeat(s)) return;
     const bool own = ownSeatIs(s);
     const int16_t reachFlag = g.gameEvent.reachFlag;
+    const bool newReach = !g.inReach[s] && reachFlag > 0;
     if (own) addAction(!g.inReach[s] && reachFlag > 0 ? 5 : 7);
 
     g.turn.tile = g.gameEvent.tile;
@@ -108,6 +110,7 @@ void GameTable::onDiscard() {
         g.kanDoraPending = false;
     }
     view_.drawReachMarks();
+    if (narrating()) say(narrator_.discard(s, newReach));
     showActionButtons(0);
     if (!own) {
         findCallOptions(g);
@@ -176,6 +179,7 @@ void GameTable::applyCall(int kind) {
     // turn.seat keeps the discarder: no drawn tile exists for the caller's discard.
     g.turn.userId = g.gameEvent.userId;
     view_.drawTurnMarks();
+    if (narrating()) say(narrator_.call(s, kind, f));
     showActionButtons(0);
     helper_.noteCall();
     refreshHelper();
@@ -278,6 +282,15 @@ void GameTable::onKan() {
     }
     g.turn.userId = g.gameEvent.userId;
     view_.drawTurnMarks();
+    if (narrating()) {
+        Narration said = narrator_.kan(s, kind, g.gameEvent.newUraDora != 0);
+        if (own && g.gameEvent.kanDraw != 0) {
+            const Narration draw = narrator_.ownDraw();
+            said.shortText += "。" + draw.shortText;
+            said.fullText += "。" + draw.fullText;
+        }
+        say(said);
+    }
     showActionButtons(0);
     helper_.noteCall();
     refreshHelper();

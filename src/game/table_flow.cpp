@@ -132,12 +132,17 @@ void GameTable::onGameStart() {
 
     const int32_t ownId = ownUserId();
     if (g.tableState == 4 && ownId != 0 && seatOfUser(g, ownId) > 0) {
-        // A watcher has become a player of this table.
         g.tableState = 1;
-        g.handNo = 0;
-        g.roundWind = 0;
-        view_.clearTableChat();
-        view_.appendTableChatNotice(kGameStartsLine);
+        if (watchingOwnSeat_) {
+            // Back at the own seat: the game goes on where the snapshot left it.
+            watchingOwnSeat_ = false;
+        } else {
+            // A watcher has become a player of this table.
+            g.handNo = 0;
+            g.roundWind = 0;
+            view_.clearTableChat();
+            view_.appendTableChatNotice(kGameStartsLine);
+        }
     }
     ++g.handNo;
     // The dealer is back at seat 0 after having moved: the south round has begun.
@@ -170,6 +175,7 @@ void GameTable::onGameStart() {
     if (!musicOff()) requestMusic(0);
     view_.drawWallCount();
     g.actionPending = false;
+    if (narrating()) say(narrator_.handStart());
 
     if (g.mySeatNo == g.dealerSeat + 1) {
         g.gameEvent.userId = g.turn.userId;
@@ -188,9 +194,15 @@ void GameTable::onGameStart() {
 
 void GameTable::onTableSnapshot() {
     GameRecords& g = game_;
-    if (newGamePending_) {
+    const int32_t ownId = ownUserId();
+    watchingOwnSeat_ = ownId != 0 && seatOfUser(g, ownId) > 0;
+    if (newGamePending_ || watchingOwnSeat_) {
         newGamePending_ = false;
+        // The snapshot says which hands are face down: a player back at the own seat sees only
+        // the own hand.
+        const auto hidden = g.handHidden;
         mapSeats(g, session_);
+        g.handHidden = hidden;
     }
     // The snapshot tells who is in riichi only by the declaration's place.
     for (int s = 0; s < kSeats; ++s)
@@ -212,6 +224,13 @@ void GameTable::onTableSnapshot() {
     }
 
     if (!session_.tableLoaded) formLoad();
+    if (watchingOwnSeat_) {
+        // The game's hand count is not sent: the fewest hands that bring the deal to this
+        // dealer, so that the south round still begins where it should.
+        g.handNo = static_cast<int16_t>(g.dealerSeat + 1 + (g.roundWind == 1 ? 4 : 0));
+        dealerMoved_ = g.handNo > 1;
+        session_.selectedTable = g.tableNo;
+    }
     view_.clearTableChat();
     g.tableState = 4;
     sortHands(g);
@@ -232,7 +251,8 @@ void GameTable::onTableSnapshot() {
     g.tableMode = 2;
     session_.blnInLobby = false;
     view_.drawCaption();
-    view_.drawFirstDealerMark();
+    if (g.handNo == 1 || watchingOwnSeat_) view_.drawFirstDealerMark();
+    if (narrating()) say(narrator_.handStart());
 
     g.gameEvent.tile = g.turn.tile;
     if (g.gameEvent.tile != 0) onDraw();

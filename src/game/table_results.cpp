@@ -91,6 +91,7 @@ void GameTable::onRoundResult() {
         }
     }
 
+    if (narrating()) say(narrator_.result());
     showActionButtons(0);
     if (!musicOff()) requestMusic(2);
     g.resultPending = true;
@@ -112,11 +113,19 @@ void GameTable::cancelReach() {
 
 void GameTable::drawResult() {
     GameRecords& g = game_;
+    if (watchingOwnSeat_) {
+        // The hand that was watched is over: from its result on the seat is played again.
+        watchingOwnSeat_ = false;
+        g.tableState = 1;
+        g.tableMode = 1;
+    }
     if (!watching()) g.tableState = 2;
     g.shownHand = {};
     if (!watching() && !g.finalPending) {
         view_.showNextCountdown("30:00");
         g.nextCountdown = true;
+        // After the last hand no next one comes.
+        if (g.gameOverFlag != 1 && narrating()) say(narrator_.countdown(Countdown::NextHand, 30));
     }
     view_.setResultText(resultText_);
 

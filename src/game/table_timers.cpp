@@ -10,6 +10,14 @@
 #include "shell/platform.h"
 
 namespace quillor {
+namespace {
+
+// How long the final standings stay before the table gives way to the lobby, and when a
+// countdown is said once more.
+constexpr int kStandingsSeconds = 180;
+constexpr int kReminderSeconds = 10;
+
+}  // namespace
 
 void GameTable::expireTick() {
     GameRecords& g = game_;
@@ -46,6 +54,9 @@ void GameTable::expireTick() {
             char text[16];
             std::snprintf(text, sizeof text, "%02d:00", 30 - nextTicks_);
             view_.showNextCountdown(text);
+            if (30 - nextTicks_ == kReminderSeconds && g.actionPending && g.gameOverFlag != 1 &&
+                narrating())
+                say(narrator_.countdown(Countdown::NextHand, kReminderSeconds));
         }
         if (nextTicks_ == 30 && !gameOver && g.actionPending) {
             nextGame();
@@ -91,6 +102,7 @@ void GameTable::expireTick() {
         return;
     }
     if (g.actionTicks >= 1 && g.actionTicks <= 9) view_.showTimeLeft(1, 10 - g.actionTicks);
+    if (g.actionTicks == 7 && narrating()) say(narrator_.timeRunningOut(3));
     if (g.actionTicks == 11) timeOut();
 }
 
@@ -112,6 +124,7 @@ void GameTable::showFinalStandings() {
     g.resultKind = 11;
     drawResult();
     showActionButtons(4);
+    if (narrating()) say(narrator_.standings(kStandingsSeconds));
     g.finalPending = false;
     finalTicks_ = 0;
 }
@@ -196,12 +209,14 @@ void GameTable::selectTick() {
     }
     if (g.resultKind != 11) return;
     ++standingsTicks_;
-    if (standingsTicks_ < 180) {
-        const int left = 180 - standingsTicks_;
+    if (standingsTicks_ < kStandingsSeconds) {
+        const int left = kStandingsSeconds - standingsTicks_;
         char text[16];
         std::snprintf(text, sizeof text, "%d:%02d", left / 60, left % 60);
         view_.showNextCountdown(text);
-    } else if (standingsTicks_ == 180) {
+        if (left == kReminderSeconds && narrating())
+            say(narrator_.countdown(Countdown::Lobby, kReminderSeconds));
+    } else if (standingsTicks_ == kStandingsSeconds) {
         send(kLeaveTableTimeoutRequest);
         waitUntilSent();
         leaveTable();

@@ -48,6 +48,7 @@ class TableView {
     virtual void drawTurnMarks() = 0;
     virtual void markLastDiscard() = 0;
     virtual void setLastDiscardFrameVisible(bool visible) = 0;
+    // The first-dealer mark, at the place of seat 0 (it deals the first hand of every game).
     virtual void drawFirstDealerMark() = 0;
     virtual void drawPanels() = 0;
     virtual void drawCaption() = 0;
@@ -119,6 +120,11 @@ class TableView {
 
     // The background tune has played to its end.
     virtual bool musicStopped() const = 0;
+
+    // Whether a screen reader listens: only then are the table's announcements worked out for it.
+    virtual bool announcing() const = 0;
+    // A text the screen reader speaks now (an accessibility event of the table window).
+    virtual void announce(const std::string& text) = 0;
 };
 
 }  // namespace quillor

@@ -143,9 +143,19 @@ Payment handPayment(int han, int fu, bool dealerWins, int& label) {
     return limitPayment(label, dealerWins);
 }
 
+bool isDealer(const WinContext& ctx) {
+    return dealerSeat(ctx) == ctx.mySeat();
+}
+
 void payWin(int han, int fu, const WinContext& ctx, WinResult& r) {
-    const bool dealerWins = dealerSeat(ctx) == ctx.mySeat();
-    applyPayment(handPayment(han, fu, dealerWins, r.label), ctx, r);
+    int label = 0;
+    const Payment p = handPayment(han, fu, isDealer(ctx), label);
+    settleWin(p, label, ctx, r);
+}
+
+void settleWin(const Payment& p, int label, const WinContext& ctx, WinResult& r) {
+    r.label = label;
+    applyPayment(p, ctx, r);
 
     int sticks = ctx.reachSticks;
     const int from = ctx.turn.seat;
@@ -187,12 +197,7 @@ WinResult evaluateWin(const WinContext& ctx) {
     r.myActions.push_back(kActionWin);
     const bool tsumo = ctx.ownTurn();
 
-    PaiList tiles;
-    tiles.reserve(14);
-    for (int t : ctx.hand)
-        if (t != 0) tiles.push_back(t);
-    tiles.push_back(ctx.turn.tile);
-    const HandJudgement judged = judgeHand(sortPais(tiles));
+    const HandJudgement judged = judgeHand(concealedWithWinTile(ctx));
     r.handShape = judged.handShape;
     r.resultKind = tsumo ? 1 : 0;
 

@@ -39,6 +39,10 @@ int calcFu(const DecompColumn& concealedColumn, const WinContext& ctx, int handS
 // Label and payments of a valid win of `han` (kYakuman for a yakuman) and `fu`; writes label,
 // scoreChange, score, appends the label to ownYakuList and counts it.
 void payWin(int han, int fu, const WinContext& ctx, WinResult& result);
+// The payments of a valid win, the riichi sticks and the label byte, as payWin settles them.
+void settleWin(const Payment& p, int label, const WinContext& ctx, WinResult& result);
+// Whether the own player is the dealer.
+bool isDealer(const WinContext& ctx);
 // What each payer owes for a valid win of `han` (kYakuman for a yakuman) and `fu`, with its label.
 Payment handPayment(int han, int fu, bool dealerWins, int& label);
 // Payments below the limits, by fu x 2^(han + 2); all zero outside 1-4 han.

@@ -2,100 +2,17 @@
 
 #include <algorithm>
 
+#include "hand/reading_shape.h"
+
 namespace quillor {
 namespace {
+
+using namespace reading;
 
 constexpr std::array<int, kYakuNameCount - 10> kYakuHan = {
     100, 100, 100, 100, 100, 100, 100, 100, 100, 100, 100, 100,  // yakuman
     2,   2,   2,   2,   2,   2,   2,   1,   1,   1,   1,   1,   1, 1, 1, 2, 1, 3,
     2,   2,   1,   3,   2,   1,   2,   1,   1,   1,   3,   1,   2, 1, 6, 5, 1, 1};
-
-// The non-empty rows of a column.
-struct Shape {
-    std::array<int, 4> runs{};
-    int runCount = 0;
-    std::array<int, 4> sets{};
-    int setCount = 0;
-    int pair = 0;
-};
-
-Shape shapeOf(const DecompColumn& col) {
-    Shape s;
-    for (int r = kRowRun; r < kRowRun + 4; ++r)
-        if (col[r]) s.runs[s.runCount++] = col[r];
-    for (int r = kRowTriplet; r < kRowTriplet + 4; ++r)
-        if (col[r]) s.sets[s.setCount++] = col[r];
-    s.pair = col[kRowPair];
-    return s;
-}
-
-bool hasRun(const Shape& s, int start) {
-    return std::find(s.runs.begin(), s.runs.begin() + s.runCount, start) !=
-           s.runs.begin() + s.runCount;
-}
-bool hasSet(const Shape& s, int tile) {
-    return std::find(s.sets.begin(), s.sets.begin() + s.setCount, tile) !=
-           s.sets.begin() + s.setCount;
-}
-int countSets(const Shape& s, bool (*pred)(int)) {
-    return static_cast<int>(std::count_if(s.sets.begin(), s.sets.begin() + s.setCount, pred));
-}
-
-bool isWind(int t) {
-    return t == 31 || t == 33 || t == 35 || t == 37;
-}
-bool isDragon(int t) {
-    return t == 41 || t == 43 || t == 45;
-}
-// A run that holds a terminal: it starts at 1 or 7 of a suit.
-bool isOutsideRun(int start) {
-    return start < 30 && (start % 10 == 1 || start % 10 == 7);
-}
-
-// Three runs x, x + 10, x + 20.
-bool hasMixedRuns(const Shape& s) {
-    if (s.runCount < 3) return false;
-    for (int i = 0; i < s.runCount; ++i)
-        if (hasRun(s, s.runs[i] + 10) && hasRun(s, s.runs[i] + 20)) return true;
-    return false;
-}
-
-// 1-4-7 runs of one suit.
-bool hasStraight(const Shape& s) {
-    if (s.runCount < 3) return false;
-    for (int b : {1, 11, 21})
-        if (hasRun(s, b) && hasRun(s, b + 3) && hasRun(s, b + 6)) return true;
-    return false;
-}
-
-// Three triplets of one number in the three suits.
-bool hasMixedTriplets(const Shape& s) {
-    for (int i = 0; i < s.setCount; ++i) {
-        const int x = s.sets[i];
-        if (x < 10 && hasSet(s, x + 10) && hasSet(s, x + 20)) return true;
-    }
-    return false;
-}
-
-bool setsAndPair(const Shape& s, bool (*pred)(int)) {
-    for (int i = 0; i < s.setCount; ++i)
-        if (!pred(s.sets[i])) return false;
-    return pred(s.pair);
-}
-
-bool allSimplesShape(const Shape& s) {
-    for (int i = 0; i < s.runCount; ++i)
-        if (isOutsideRun(s.runs[i])) return false;
-    for (int i = 0; i < s.setCount; ++i)
-        if (isYaochu(s.sets[i])) return false;
-    return !isYaochu(s.pair);
-}
-
-bool outsideShape(const Shape& s) {
-    for (int i = 0; i < s.runCount; ++i)
-        if (!isOutsideRun(s.runs[i])) return false;
-    return setsAndPair(s, isYaochu);
-}
 
 // Facts of the win that do not depend on the reading.
 struct WinFacts {
@@ -138,16 +55,6 @@ bool sameSuit(int tile, int base) {
     return tile >= base && tile <= base + 8;
 }
 
-// Own concealed tiles with the winning tile, ascending.
-PaiList concealedList(const WinContext& ctx) {
-    PaiList list;
-    list.reserve(14);
-    for (int t : ctx.hand)
-        if (t != 0) list.push_back(t);
-    list.push_back(ctx.turn.tile);
-    return sortPais(list);
-}
-
 int suitBaseOf(int tile) {
     if (tile <= 9) return 1;
     if (tile <= 19) return 11;
@@ -174,6 +81,15 @@ int doraCount(const WinContext& ctx, const PaiList& concealed) {
 }
 
 }  // namespace
+
+PaiList concealedWithWinTile(const WinContext& ctx) {
+    PaiList list;
+    list.reserve(14);
+    for (int t : ctx.hand)
+        if (t != 0) list.push_back(t);
+    list.push_back(ctx.turn.tile);
+    return sortPais(list);
+}
 
 int yakuHan(int nameIndex) {
     if (nameIndex < 0 || nameIndex >= static_cast<int>(kYakuHan.size())) return 0;
@@ -257,7 +173,7 @@ int evaluateYaku(const DecompColumn& column, const WinContext& ctx, int handShap
     const WinFacts f = factsOf(ctx);
     const Shape s = shapeOf(column);
     flags[0] = f.tsumo ? 1 : 2;
-    const PaiList concealed = concealedList(ctx);
+    const PaiList concealed = concealedWithWinTile(ctx);
     int han = 0;
     auto set = [&](int flag, int add) {
         flags[flag] = 1;

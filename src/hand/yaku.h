@@ -113,6 +113,8 @@ constexpr std::array<std::string_view, kYakuNameCount> initYakuNames() {
 }
 inline constexpr std::array<std::string_view, kYakuNameCount> yakuNames = initYakuNames();
 
+// The own concealed tiles with the winning tile, ascending.
+PaiList concealedWithWinTile(const WinContext& ctx);
 // Han of the yaku with name index 0-47 (kYakuman for a yakuman).
 int yakuHan(int nameIndex);
 

@@ -37,6 +37,10 @@ AccountQuery::AccountQuery(Session& session, Dispatcher& dispatcher, Platform& p
     connect(&winSocketSocks_, &QTcpSocket::connected, this, &AccountQuery::onSocksConnected);
     connect(&winSocketSocks_, &QTcpSocket::readyRead, this, &AccountQuery::onSocksDataArrival);
     connect(&winSocketSocks_, &QTcpSocket::errorOccurred, this, &AccountQuery::onSocksError);
+    socksSilence_.setSingleShot(true);
+    connect(&socksSilence_, &QTimer::timeout, this, [this] {
+        if (answerDue_) dropSocksAnswer();
+    });
 }
 
 void AccountQuery::sendAccountQuery(int mode) {
@@ -47,6 +51,7 @@ void AccountQuery::sendAccountQuery(int mode) {
     if (connection == ConnectionMode::Socks4 || connection == ConnectionMode::Socks5) {
         // frmConnectServerSocks: a fresh connection to the proxy for every query.
         winSocketSocks_.abort();
+        socksSilence_.stop();
         answerDue_ = false;
         answer_.clear();
         socks_.begin(connection == ConnectionMode::Socks4 ? 1 : 2);
@@ -160,10 +165,12 @@ void AccountQuery::sendThroughSocks() {
     winSocketSocks_.write(reinterpret_cast<const char*>(request.data()),
                           static_cast<qint64>(request.size()));
     answerDue_ = true;
+    socksSilence_.start(answerLimit_);
 }
 
 void AccountQuery::takeSocksAnswer(std::span<const uint8_t> bytes, bool closed) {
     if (!answerDue_) return;
+    if (!bytes.empty()) socksSilence_.start(answerLimit_);
     answer_.insert(answer_.end(), bytes.begin(), bytes.end());
     std::optional<std::size_t> size = httpAnswerSize(answer_);
     if (!size && closed) size = answer_.size();  // an answer without a length ends with the close
@@ -172,6 +179,7 @@ void AccountQuery::takeSocksAnswer(std::span<const uint8_t> bytes, bool closed) 
     const std::vector<uint8_t> body = cutHttpAnswer(answer_);
     answer_.clear();
     answerDue_ = false;
+    socksSilence_.stop();
     winSocketSocks_.abort();  // nothing else goes over it
     if (body.size() >= 5)
         handleAnswer(body);
@@ -194,8 +202,13 @@ void AccountQuery::onSocksError() {
         takeSocksAnswer({}, true);
         return;
     }
+    dropSocksAnswer();
+}
+
+void AccountQuery::dropSocksAnswer() {
     answerDue_ = false;
     answer_.clear();
+    socksSilence_.stop();
     winSocketSocks_.abort();
     giveUp();
 }

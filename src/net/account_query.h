@@ -3,6 +3,7 @@
 #include <QNetworkAccessManager>
 #include <QObject>
 #include <QTcpSocket>
+#include <QTimer>
 #include <chrono>
 #include <vector>
 
@@ -16,8 +17,9 @@ class QNetworkReply;
 
 namespace quillor {
 
-// How long an HTTP query may go without a byte from the server (or the proxy) before it is given
-// up: about as long as a SOCKS negotiation may take, so that a silent peer cannot hold start-up.
+// How long a query may go without a byte from the server (or the proxy) before it is given up,
+// directly, through an HTTP proxy and through SOCKS once the proxy has granted the connection:
+// about as long as a SOCKS negotiation may take, so that a silent peer cannot hold start-up.
 inline constexpr std::chrono::milliseconds kAccountAnswerLimit{15000};
 
 // The request the account server gets through a SOCKS proxy, its request line exactly as that
@@ -38,7 +40,7 @@ class AccountQuery : public QObject {
     void sendAccountQuery(int mode);
     // A tick of the login window's SOCKS5 pacing timer for the account connection (tmrSocks52).
     void socks5Tick();
-    // Shortens the silence an HTTP query waits through (tests).
+    // Shortens the silence a query waits through (tests).
     void setAnswerLimit(std::chrono::milliseconds limit) { answerLimit_ = limit; }
 
   signals:
@@ -50,6 +52,8 @@ class AccountQuery : public QObject {
     void onSocksConnected();
     void onSocksDataArrival();
     void onSocksError();
+    // The answer through SOCKS will not come: the query is given up.
+    void dropSocksAnswer();
     void sendThroughSocks();
     void takeSocksAnswer(std::span<const uint8_t> bytes, bool closed);
     void handleAnswer(std::span<const uint8_t> body);
@@ -64,6 +68,8 @@ class AccountQuery : public QObject {
     int mode_ = 0;            // of the query under way
     bool answerDue_ = false;  // the request has gone out through the proxy
     std::vector<uint8_t> answer_;
+    // Runs while the answer through SOCKS is due; every arrival starts it again.
+    QTimer socksSilence_;
 };
 
 }  // namespace quillor

@@ -43,6 +43,7 @@ void GameSocket::open(const std::string& host, uint16_t port) {
     socket_.abort();
     tunnelAnswer_.clear();
     tunnelBusy_ = tunnelled();
+    tunnelUp_ = false;
     tunnelSince_ = platform_.monotonicSeconds();
     socket_.connectToHost(QString::fromStdString(host), port);
 }
@@ -96,12 +97,12 @@ void GameSocket::onConnected() {
             emit connectFailed();
             return;
         }
-        emit connectionUp();
         // SOCKS4 lets the login follow its request on the same connection at once.
         if (socks_.kind() == 1) emit socksReady();
         return;
     }
     if (tunnelled()) {
+        tunnelUp_ = true;
         std::vector<uint8_t> message;
         if (!session_.tunnelQueue.empty()) {
             message = std::move(session_.tunnelQueue.front());
@@ -116,7 +117,6 @@ void GameSocket::onConnected() {
         write(message);
         session_.blnReplyDone = false;
     }
-    emit connectionUp();
 }
 
 void GameSocket::onDataArrival() {
@@ -200,20 +200,25 @@ void GameSocket::connectionLost() {
         return;
     }
     // Through the tunnel every message has a connection of its own: the session is up once the
-    // login has succeeded.
-    const bool established = tunnelled() ? session_.blnTunnelPoll : blnConnected_;
+    // login has succeeded, and it is lost only when a connection that reached the proxy breaks.
+    // A connect to the proxy that fails is a busy server, as before the login: the queued
+    // message stays for the next poll.
+    const bool established = tunnelled() ? session_.blnTunnelPoll && tunnelUp_ : blnConnected_;
+    socket_.abort();
     if (established) {
-        socket_.abort();
         platform_.messageBox(MsgIcon::Error, kConnectionTitle,
                              "タイムアウトによりサーバとの接続が切断されました。", MsgButtons::Ok);
         platform_.endProgram();
         return;
     }
-    socket_.abort();
+    if (busyBoxShown_) return;
+    busyBoxShown_ = true;
     platform_.messageBox(MsgIcon::Error, kConnectionTitle,
                          "サーバが混雑しています。\r\nしばらく経ってから再度アクセスしてください。",
                          MsgButtons::Ok);
-    emit connectFailed();
+    busyBoxShown_ = false;
+    // After the login there is no Start to give back.
+    if (!(tunnelled() && session_.blnTunnelPoll)) emit connectFailed();
 }
 
 }  // namespace quillor

@@ -54,8 +54,6 @@ class GameSocket : public QObject, public Transport {
     // A connect or a SOCKS negotiation failed and the user has been told; the login may be tried
     // again.
     void connectFailed();
-    // A connect has completed.
-    void connectionUp();
     // Through SOCKS the login may go: with SOCKS4 right behind the request, with SOCKS5 once the
     // proxy has granted the connection.
     void socksReady();
@@ -73,6 +71,10 @@ class GameSocket : public QObject, public Transport {
     bool blnConnected_ = false;
     // The tunnel: a connection is being made or waits for its answer, since tunnelSince_.
     bool tunnelBusy_ = false;
+    // The tunnel connection of the request under way has reached the proxy.
+    bool tunnelUp_ = false;
+    // The busy-server box is on screen: the poll goes on behind it, without a second box.
+    bool busyBoxShown_ = false;
     double tunnelSince_ = 0;
     std::vector<uint8_t> tunnelAnswer_;
 };

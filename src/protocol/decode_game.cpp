@@ -225,7 +225,8 @@ void decodeTableSnapshot(Client& client, GameHandlers& handlers, MessageReader& 
     resetTableRecords(game);
     handlers.onResetTable();
 
-    in.readInt16();  // table number
+    // The table this is: a player who comes back to it chats and leaves with its number.
+    game.tableNo = in.readInt16();
     game.honba = narrow16(in.readInt32());
     game.reachSticks = narrow16(in.readInt32());
     game.roundWind = in.readByte();

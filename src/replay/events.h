@@ -77,6 +77,7 @@ struct Result {
     std::vector<int16_t> yakuList;  // yaku, dora (100 + n), and the limit label last
     int han = 0;
     int fu = 0;
+    int yakumanCount = 1;  // yakuman paid; several only where the server's rules add them up
     std::array<int16_t, 4> rateChange{};
     std::array<int16_t, 4> ratePt{};
     std::array<int32_t, 4> scoreChange{};

@@ -188,8 +188,9 @@ Json LogWriter::State::resultItems(const Result& r, const Json& deltas) const {
     if (isWin(r.kind)) {
         const bool tsumo = r.kind == 1;
         const int from = tsumo ? r.seat : last.seat;
-        Json detail = {r.seat, from, r.seat, valueText(r.han, r.fu, r.seat == dealer, tsumo)};
-        for (std::string& item : yakuItems(r.yakuList))
+        Json detail = {r.seat, from, r.seat,
+                       valueText(r.han, r.fu, r.seat == dealer, tsumo, r.yakumanCount)};
+        for (std::string& item : yakuItems(r.yakuList, r.han))
             detail.push_back(std::move(item));
         return Json::array({"和了", deltas, detail});
     }

@@ -5,6 +5,7 @@
 #include <charconv>
 #include <utility>
 
+#include "hand/official_win.h"
 #include "hand/scoring.h"
 #include "hand/yaku.h"
 
@@ -22,7 +23,7 @@ std::string_view yakuName(int index) {
 }
 
 // The names other logs use for the same yaku.
-constexpr std::array<std::pair<std::string_view, int>, 33> kOtherNames = {{
+constexpr std::array<std::pair<std::string_view, int>, 34> kOtherNames = {{
     {"立直", 35},        {"ダブル立直", 36},  {"両立直", 36},     {"門前清自摸和", 38},
     {"断幺九", 26},      {"役牌 白", 21},     {"役牌 發", 22},    {"役牌 中", 23},
     {"白", 21},          {"發", 22},          {"場風 東", 19},    {"場風 南", 19},
@@ -31,7 +32,7 @@ constexpr std::array<std::pair<std::string_view, int>, 33> kOtherNames = {{
     {"九蓮宝燈", 6},     {"純正九蓮宝燈", 6}, {"四暗刻単騎", 3},  {"国士無双１３面", 4},
     {"国士無双13面", 4}, {"役牌 東", 19},     {"役牌 南", 19},    {"一発", 37},
     {"嶺上開花", 24},    {"搶槓", 25},        {"海底摸月", 46},   {"河底撈魚", 47},
-    {"平和", 39},
+    {"平和", 39},        {"人和", 1},
 }};
 
 bool isDoraName(std::string_view name) {
@@ -65,7 +66,7 @@ int number(std::string_view text) {
 
 }  // namespace
 
-std::vector<std::string> yakuItems(const std::vector<int16_t>& yakuList) {
+std::vector<std::string> yakuItems(const std::vector<int16_t>& yakuList, int winHan) {
     std::vector<std::string> items;
     for (std::size_t i = 0; i + 1 < yakuList.size(); ++i) {
         const int entry = yakuList[i];
@@ -73,16 +74,21 @@ std::vector<std::string> yakuItems(const std::vector<int16_t>& yakuList) {
             items.push_back("ドラ(" + std::to_string(entry - kDoraBase) + "飜)");
         } else if (entry >= 0 && entry < kLabelYakuman - 1) {
             const int han = yakuHan(entry);
-            items.push_back(std::string(yakuName(entry)) +
-                            (han >= kYakuman ? "(役満)" : "(" + std::to_string(han) + "飜)"));
+            if (han >= kYakuman && winHan < kYakuman)
+                items.push_back("人和(" + std::to_string(kRenhouManganHan) + "飜)");
+            else
+                items.push_back(std::string(yakuName(entry)) +
+                                (han >= kYakuman ? "(役満)" : "(" + std::to_string(han) + "飜)"));
         }
     }
     return items;
 }
 
-std::string valueText(int han, int fu, bool dealerWins, bool tsumo) {
+std::string valueText(int han, int fu, bool dealerWins, bool tsumo, int yakumanCount) {
     int label = kLabelNone;
-    const Payment pay = handPayment(han, fu, dealerWins, label);
+    Payment pay = handPayment(han, fu, dealerWins, label);
+    if (han >= kYakuman && yakumanCount > 1)
+        pay = {pay.ron * yakumanCount, pay.nonDealer * yakumanCount, pay.dealer * yakumanCount};
     std::string text = label == kLabelNone ? std::to_string(fu) + "符" + std::to_string(han) + "飜"
                                            : std::string(yakuName(label));
     if (!tsumo) return text + std::to_string(pay.ron) + "点";

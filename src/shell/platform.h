@@ -26,6 +26,9 @@ class Platform {
     virtual void playVoiceFile(const std::string& path) = 0;
     virtual void playMusicFile(const std::string& path) = 0;
     virtual void stopMusic() = 0;
+    // Says a text through the desktop's speech engine after what it is saying now. Without a
+    // working engine nothing is said.
+    virtual void speak(const std::string& text) = 0;
 
     virtual void letEventsRun() = 0;
     virtual double secondsSinceMidnight() = 0;

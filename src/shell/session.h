@@ -98,6 +98,10 @@ struct Session {
     bool logSave = false;
     // The table's hand helper switch, kept in the user settings ([Table] helper).
     bool tableHelper = true;
+    // Speaking the table aloud ("読み上げ") and in which wording, kept in the user settings
+    // ([Table] speech, [Table] wording).
+    bool speechOn = false;
+    bool speechFull = false;
 
     // Lobby.
     OneBased<int16_t> tableStatus;  // 1..500: 0 empty, 1-3 reservations, 4 game under way

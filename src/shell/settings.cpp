@@ -182,6 +182,8 @@ void readSettingsFiles(Session& session, const fs::path& programDir) {
     if (auto logSave = present(user, "User", "LogSave")) session.logSave = *logSave == "1";
     readNumber(user, "User", "defaultserver", me.defaultServer);
     if (auto helper = present(user, "Table", "helper")) session.tableHelper = *helper != "0";
+    if (auto speech = present(user, "Table", "speech")) session.speechOn = *speech == "1";
+    if (auto wording = present(user, "Table", "wording")) session.speechFull = *wording == "full";
 }
 
 void loadProxySettings(Session& session, const fs::path& programDir) {
@@ -268,6 +270,16 @@ IoResult saveProxySettings(const Session& session, const fs::path& programDir) {
 
 IoResult saveHead(const Session& session, const fs::path& programDir) {
     return writeUserSetting(programDir, "User", "head", session.ownHead);
+}
+
+IoResult saveSpeechSettings(const Session& session, const fs::path& programDir) {
+    return updateIniFile(
+        userSettingsPath(programDir),
+        [&](IniFile& ini) {
+            ini.setValue("Table", "speech", session.speechOn ? "1" : "0");
+            ini.setValue("Table", "wording", session.speechFull ? "full" : "short");
+        },
+        kOwnerOnly);
 }
 
 IoResult writeUserSetting(const fs::path& programDir, std::string_view section,

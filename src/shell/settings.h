@@ -39,6 +39,8 @@ void saveLoginSettings(const Session& session, Platform& platform,
 
 IoResult saveProxySettings(const Session& session, const std::filesystem::path& programDir);
 IoResult saveHead(const Session& session, const std::filesystem::path& programDir);
+// The "読み上げ" switch and its wording.
+IoResult saveSpeechSettings(const Session& session, const std::filesystem::path& programDir);
 
 // Writes one key of the user's settings file, keeping it owner-only.
 IoResult writeUserSetting(const std::filesystem::path& programDir, std::string_view section,

@@ -14,6 +14,17 @@ namespace quillor {
 
 namespace {
 
+// The keys that read the table aloud, under the system's own key help.
+const char* const kReadingKeysText =
+    "卓で、チャット入力の外で：\n"
+    "       H      : 手牌とツモ牌、自分の鳴き\n"
+    "       1 2 3 4: 自分・下家・対面・上家の捨て牌と鳴き\n"
+    "       S      : 点数と風    D: ドラ    W: 山の残り枚数\n"
+    "       T      : 手番        A: いまできる操作\n"
+    "       M      : 待ちと残り枚数（手牌ヘルパー）\n"
+    "       R      : 直前の読み上げをもう一度\n"
+    "       V      : 読み上げ on/off   Shift+V: 短く/詳しく";
+
 QFont fixedFont(int points) {
     // The padded labels line up only when Japanese and Latin letters keep a fixed pitch.
     QFont font("Noto Sans Mono CJK JP", points);
@@ -64,6 +75,13 @@ FrmKeySet::FrmKeySet(QWidget* parent) : QDialog(parent) {
     label->setFont(fixedFont(9));
     inner->addWidget(label);
     layout->addWidget(frame);
+    auto* reading = new QGroupBox("読み上げキー", this);
+    auto* readingInner = new QVBoxLayout(reading);
+    auto* readingKeys = new QLabel(QString::fromUtf8(kReadingKeysText), reading);
+    readingKeys->setObjectName("lblReadingKeys");
+    readingKeys->setFont(fixedFont(9));
+    readingInner->addWidget(readingKeys);
+    layout->addWidget(reading);
     auto* ok = new QPushButton("&OK", this);
     ok->setObjectName("cmdOK");
     ok->setDefault(true);

@@ -23,6 +23,7 @@
 #include "ui/frm_use.h"
 #include "ui/image_button.h"
 #include "ui/replay_menu.h"
+#include "ui/speech_menu.h"
 
 namespace quillor {
 
@@ -74,6 +75,18 @@ FrmConnect::FrmConnect(FrmUse& use) : use_(use) {
     buttons->addWidget(imgChange, 1, 2);
     layout->addLayout(buttons);
     setCentralWidget(central);
+    cmbHosts->setAccessibleName("サーバ");
+    txtUserID->setAccessibleName("ログインID");
+    txtPassword->setAccessibleName("パスワード");
+    WBrowser->setAccessibleName("バナー");
+    setTabOrder(cmbHosts, txtUserID);
+    setTabOrder(txtUserID, txtPassword);
+    setTabOrder(txtPassword, chkSave);
+    setTabOrder(chkSave, imgStart);
+    setTabOrder(imgStart, imgEnd);
+    setTabOrder(imgEnd, imgConnect);
+    setTabOrder(imgConnect, imgGetPass);
+    setTabOrder(imgGetPass, imgChange);
 
     const Session& s = use.session();
     connect(imgStart, &ImageButton::clicked, this, &FrmConnect::start);
@@ -126,6 +139,7 @@ void FrmConnect::buildMenus() {
     QMenu* options = menuBar()->addMenu("オプション(&O)");
     options->addAction("情報変更(&I)", this, [&] { platform.openPage(s.modPath); });
     options->addAction("パスワード再発行(&R)", this, [&] { platform.openPage(s.passPath); });
+    addSpeechEntries(options, use_.session(), use_.programDir());
     mnuSetServer = options->addAction("環境設定(&P)", QKeySequence("Ctrl+P"), this,
                                       &FrmConnect::showProxySettings);
 

@@ -21,6 +21,7 @@
 #include "ui/image_button.h"
 #include "ui/pictures.h"
 #include "ui/replay_menu.h"
+#include "ui/speech_menu.h"
 #include "ui/text_util.h"
 
 namespace quillor {
@@ -74,6 +75,13 @@ FrmHome::FrmHome(FrmUse& use) : use_(use) {
     lvwTables->setGridSize(QSize(64, 72));
     lvwTables->setMinimumSize(420, 300);
     connect(lvwTables, &QListWidget::itemClicked, this, [this] { itemClickAction(); });
+    // Choosing a table with the keys (or a screen reader's selection) is a click on it.
+    connect(lvwTables, &QListWidget::itemSelectionChanged, this, [this] {
+        const QList<QListWidgetItem*> chosen = lvwTables->selectedItems();
+        if (chosen.isEmpty()) return;
+        if (lvwTables->currentItem() != chosen.front()) lvwTables->setCurrentItem(chosen.front());
+        itemClickAction();
+    });
     // Releasing the mouse over the list sorts it by table number.
     lvwTables->viewport()->installEventFilter(this);
     hall->addWidget(lvwTables);
@@ -118,6 +126,16 @@ FrmHome::FrmHome(FrmUse& use) : use_(use) {
     layout->addLayout(input);
     setCentralWidget(central);
     buildMenus();
+    WBrowser->setAccessibleName("バナー");
+    lvwTables->setAccessibleName("卓一覧");
+    txtRInput->setAccessibleName("チャット");
+    txtInput->setAccessibleName("チャット入力");
+    // Level tabs, the table list, the actions, then the chat.
+    QWidget* order[] = {imgLevel[0],  imgLevel[1],  imgLevel[2],  imgLevel[3],  lvwTables,
+                        imgAction[0], imgAction[1], imgAction[2], imgAction[3], imgAction[4],
+                        txtRInput,    txtInput,     cmdSend};
+    for (std::size_t i = 0; i + 1 < std::size(order); ++i)
+        setTabOrder(order[i], order[i + 1]);
 
     for (int state = 0; state <= 4; ++state)
         tableIcon(state);
@@ -178,6 +196,7 @@ void FrmHome::buildMenus() {
     options->addAction("情報変更(&I)")->setEnabled(false);
     options->addAction("パスワード再発行(&R)")->setEnabled(false);
     QAction* proxy = options->addAction("プロキシ設定(&P)");
+    addSpeechEntries(options, use_.session(), use_.programDir());
     proxy->setShortcut(QKeySequence("Ctrl+P"));
     proxy->setEnabled(false);
 
@@ -207,6 +226,11 @@ QIcon FrmHome::tableIcon(int state) {
 void FrmHome::setTableIcon(QListWidgetItem* item, int state) {
     item->setIcon(tableIcon(state));
     item->setData(kIconKeyRole, QString("A0%1").arg(state));
+    // What a screen reader says for the table: its number and what can be done there.
+    QString what = "空き 予約可";
+    if (state >= 1 && state <= 3) what = QString("%1人 予約可").arg(state);
+    if (state == 4) what = "対局中 観戦可";
+    item->setData(Qt::AccessibleTextRole, "卓 " + item->text() + " " + what);
 }
 
 void FrmHome::load() {
@@ -421,14 +445,21 @@ void FrmHome::showTableInfo() {
     const int level = std::clamp(intSelectlevel, 0, 3);
     imgSelLevel->setPixmap(
         loadPicture(imagePath(QString("%1room_%2.gif").arg(kWaiting, kLevelNames[level]))));
+    imgSelLevel->setAccessibleName(QString::fromUtf8(kLevelTexts[level]));
     lblNo->setText(QString::fromStdString(zeroPadded(s.selectedTable, 3)));
+    lblNo->setAccessibleName("卓 " + lblNo->text());
+    // The pictures read as the seat and its player, the numbers as points.
     auto showSeat = [&](int seat, const UserInfo& user) {
-        lblUName[seat]->setText(QString::fromStdString(trim(user.nickname)));
+        const QString nickname = QString::fromStdString(trim(user.nickname));
+        lblUName[seat]->setText(nickname);
         lblUPint[seat]->setText(QString::number(user.points));
+        lblUPint[seat]->setAccessibleName("ポイント " + lblUPint[seat]->text());
         QPixmap face = use_.imgHeads().picture(user.head);
         face.setDevicePixelRatio(kPictureScale);
         imgUFace[seat]->setPixmap(face);
+        imgUFace[seat]->setAccessibleName(QString("キャラクタ %1").arg(user.head));
         imgUFace[seat]->setVisible(true);
+        imgHead[seat]->setAccessibleName(QString("席 %1 ").arg(seat + 1) + nickname);
         imgHead[seat]->setPixmap(loadPicture(
             imagePath(QString("%1%2wait_on.gif").arg(kWaiting).arg(seat + 1, 2, 10, QChar('0')))));
         imgHead[seat]->setProperty("picture",
@@ -447,7 +478,9 @@ void FrmHome::showTableInfo() {
     for (; seat < 4; ++seat) {
         lblUName[seat]->clear();
         lblUPint[seat]->clear();
+        lblUPint[seat]->setAccessibleName("");
         imgUFace[seat]->clear();
+        imgHead[seat]->setAccessibleName(QString("席 %1 空き").arg(seat + 1));
         imgUFace[seat]->setVisible(false);
         imgHead[seat]->setPixmap(loadPicture(
             imagePath(QString("%1%2wait_off.gif").arg(kWaiting).arg(seat + 1, 2, 10, QChar('0')))));

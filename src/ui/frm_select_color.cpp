@@ -1,6 +1,7 @@
 #include "ui/frm_select_color.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -18,6 +19,8 @@ FrmSelectColor::FrmSelectColor(Session& session, const std::filesystem::path& pr
       programDir_(programDir) {
     // The playing area's proportions (8310 x 7110 twips), at half its size.
     imgColor = makePicture("imgColor", QSize(277, 237));
+    imgColor->setFocusPolicy(Qt::StrongFocus);
+    imgColor->installEventFilter(this);
 
     auto* row = new QHBoxLayout;
     for (QPushButton* button : {cmdMore[0], cmdMore[1], cmdOK, cmdCancel})
@@ -31,6 +34,7 @@ FrmSelectColor::FrmSelectColor(Session& session, const std::filesystem::path& pr
     connect(cmdMore[1], &QPushButton::clicked, this, [this] { turn(1); });
     connect(cmdOK, &QPushButton::clicked, this, &QDialog::accept);
     connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
+    orderTabs({imgColor});
 
     remembered_ = session_.selectedBackground;
     const OneBased<std::string>& list = session_.backgroundList;
@@ -43,6 +47,8 @@ FrmSelectColor::FrmSelectColor(Session& session, const std::filesystem::path& pr
         }
     }
     updateButtons();
+    namePicture();
+    imgColor->setFocus();
 }
 
 void FrmSelectColor::reject() {
@@ -69,6 +75,30 @@ void FrmSelectColor::turn(int step) {
     index_ = std::clamp(index_ + step, 0, count);
     updateButtons();
     showBackground(index_);
+    namePicture();
+}
+
+void FrmSelectColor::namePicture() {
+    const int count = static_cast<int>(session_.backgroundList.size());
+    const std::string& chosen = session_.selectedBackground;
+    const QString name =
+        chosen == kBuiltInBackground ? QString("標準") : QString::fromStdString(chosen);
+    imgColor->setAccessibleName(
+        QString("卓背景 %1/%2 %3 選択中").arg(index_ + 1).arg(count + 1).arg(name));
+}
+
+bool FrmSelectColor::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == imgColor && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const bool back = key->key() == Qt::Key_Left || key->key() == Qt::Key_PageUp;
+        const bool on = key->key() == Qt::Key_Right || key->key() == Qt::Key_PageDown;
+        if ((back || on) && key->modifiers() == Qt::NoModifier) {
+            QPushButton* button = cmdMore[on ? 1 : 0];
+            if (button->isEnabled()) button->click();
+            return true;
+        }
+    }
+    return PictureChooser::eventFilter(watched, event);
 }
 
 void FrmSelectColor::updateButtons() {

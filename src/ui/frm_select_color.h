@@ -12,7 +12,8 @@ namespace quillor {
 struct Session;
 
 // 卓背景の選択: pages through the built-in background and the downloaded ones; the one shown is the
-// chosen one. Cancel brings back the background chosen before.
+// chosen one. Cancel brings back the background chosen before. The picture takes the keyboard
+// first: ← and → (Page Up, Page Down) turn, and a screen reader hears which background it shows.
 class FrmSelectColor : public PictureChooser {
     Q_OBJECT
 
@@ -29,10 +30,15 @@ class FrmSelectColor : public PictureChooser {
   public slots:
     void reject() override;
 
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
   private:
     void turn(int step);
     void updateButtons();
     void showPicture(const std::string& name);
+    // "卓背景 2/4 b.gif 選択中": which one of how many the picture shows.
+    void namePicture();
 
     Session& session_;
     const std::filesystem::path programDir_;

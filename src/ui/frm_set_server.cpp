@@ -38,9 +38,12 @@ FrmSetServer::FrmSetServer(Session& session, Platform& platform, std::filesystem
 
     auto* kinds = new QHBoxLayout;
     const char* const kKindTexts[] = {"Use Proxy", "Use Socks4", "Use Socks5"};
+    // The designed English texts stay; a screen reader hears what they mean in Japanese too.
+    const char* const kKindMeanings[] = {"HTTPプロキシ", "SOCKS4プロキシ", "SOCKS5プロキシ"};
     for (int i = 0; i < 3; ++i) {
         optProxy[i] = new QRadioButton(kKindTexts[i], this);
         optProxy[i]->setObjectName(QString("optProxy%1").arg(i));
+        optProxy[i]->setAccessibleDescription(QString::fromUtf8(kKindMeanings[i]));
         kinds->addWidget(optProxy[i]);
     }
     layout->addLayout(kinds);
@@ -60,6 +63,7 @@ FrmSetServer::FrmSetServer(Session& session, Platform& platform, std::filesystem
     addRow(1, "lblServerPort", lblServerPort, "txtServerPort", txtServerPort);
     chkAuth = new QCheckBox("Authentication", this);
     chkAuth->setObjectName("chkAuth");
+    chkAuth->setAccessibleDescription("ユーザー名とパスワードで認証する");
     fields->addWidget(chkAuth, 2, 0, 1, 2);
     addRow(3, "lblUserName", lblUserName, "txtUserName", txtUserName);
     addRow(4, "lblPassword", lblPassword, "txtPassword", txtPassword);

@@ -23,6 +23,7 @@ FrmSplash::FrmSplash(std::function<bool()> done, QWidget* parent)
     progressBar_->setObjectName("ProgressBar1");
     progressBar_->setRange(0, 100);
     progressBar_->setTextVisible(false);
+    progressBar_->setAccessibleName("データ更新中");
     layout->addWidget(label);
     layout->addWidget(progressBar_);
     setFixedSize(300, 90);

@@ -18,8 +18,6 @@ PictureChooser::PictureChooser(const char* name, const QString& title, QWidget* 
     cmdMore[1]->setObjectName("cmdMore1");
     cmdOK->setObjectName("cmdOK");
     cmdCancel->setObjectName("cmdCancel");
-    for (QPushButton* button : {cmdMore[0], cmdMore[1], cmdOK})
-        button->setAutoDefault(false);
     cmdCancel->setDefault(true);
 }
 
@@ -30,6 +28,13 @@ QLabel* PictureChooser::makePicture(const char* name, QSize size) {
     picture->setFixedSize(size);
     picture->setFrameShape(QFrame::StyledPanel);
     return picture;
+}
+
+void PictureChooser::orderTabs(const std::vector<QWidget*>& choices) {
+    std::vector<QWidget*> chain = choices;
+    chain.insert(chain.end(), {cmdMore[0], cmdMore[1], cmdOK, cmdCancel});
+    for (std::size_t i = 0; i + 1 < chain.size(); ++i)
+        setTabOrder(chain[i], chain[i + 1]);
 }
 
 void PictureChooser::keyPressEvent(QKeyEvent* event) {

@@ -3,6 +3,7 @@
 #include <QDialog>
 #include <QPushButton>
 #include <array>
+#include <vector>
 
 class QLabel;
 
@@ -10,7 +11,8 @@ namespace quillor {
 
 // What the character and the background dialogs share: a fixed dialog with a stretched picture,
 // the previous and next page buttons, OK, and キャンセル as the default button that Enter
-// presses. Esc presses the next page button (when it may be pressed) instead of closing.
+// presses (a button that has the keyboard takes Enter itself, so OK reached with Tab is not a
+// キャンセル). Esc presses the next page button (when it may be pressed) instead of closing.
 class PictureChooser : public QDialog {
     Q_OBJECT
 
@@ -24,6 +26,8 @@ class PictureChooser : public QDialog {
 
     // A picture of `size` pixels that stretches what it shows.
     QLabel* makePicture(const char* name, QSize size);
+    // Tab goes through `choices`, then the page buttons, OK and キャンセル.
+    void orderTabs(const std::vector<QWidget*>& choices);
 
     void keyPressEvent(QKeyEvent* event) override;
 };

@@ -83,6 +83,11 @@ void QtPlatform::stopMusic() {
     sound_.stopMusic();
 }
 
+void QtPlatform::speak(const std::string& text) {
+    if (!speech_) speech_ = std::make_unique<QtSpeech>();
+    speech_->speak(QString::fromStdString(text));
+}
+
 void QtPlatform::letEventsRun() {
     // Waits briefly for something to happen, so that wait loops do not spin the processor.
     QEventLoop loop;

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <filesystem>
+#include <memory>
 
 #include "shell/platform.h"
+#include "ui/qt_speech.h"
 #include "ui/sdl_sound.h"
 
 class QWidget;
@@ -22,6 +24,7 @@ class QtPlatform : public Platform {
     void playVoiceFile(const std::string& path) override;
     void playMusicFile(const std::string& path) override;
     void stopMusic() override;
+    void speak(const std::string& text) override;
     void letEventsRun() override;
     double secondsSinceMidnight() override;
     double monotonicSeconds() override;
@@ -31,6 +34,7 @@ class QtPlatform : public Platform {
   private:
     std::filesystem::path programDir_;
     SdlSound sound_;
+    std::unique_ptr<QtSpeech> speech_;  // made by the first text
 };
 
 }  // namespace quillor

@@ -201,6 +201,21 @@ struct TableBench {
             n.i32(r.change[s]).i32(r.score[s]);
         feed(n);
     }
+    // The own dealer's tsumo on 31 (menzen tsumo, dora 3; 30 fu 4 han, 3900 all) after a start
+    // with the hand that waits on 31 and 41.
+    void dealerTsumo() {
+        gameStart(
+            {Tiles{1, 2, 3, 11, 12, 13, 21, 22, 23, 31, 31, 41, 41}, kOthers, kOthers, kOthers}, 0,
+            31);
+        view.announced.clear();
+        roundResult({.winnerSeat = 0,
+                     .kind = 1,
+                     .winTile = 31,
+                     .yaku = {38, 103, 255},
+                     .han = 4,
+                     .fu = 30,
+                     .change = {11700, -3900, -3900, -3900}});
+    }
     void pointsNotice(int leaver = -1) {
         Notice n(kPointsNotice);
         n.i16(7);

@@ -42,16 +42,25 @@ TEST(RoundFlow, FirstDealerMarkOnlyOnTheFirstHand) {
               1);  // the window's first load
 }
 
-// A table seen from outside: seat 1 is in riichi, seat 2 is on turn holding a drawn 5.
-Notice snapshot(int firstDraw) {
+struct SnapshotOf {
+    int firstDraw = 5;     // the tile the acting seat holds
+    int32_t acting = 103;  // seat 2's user
+    int faceUp = 2;        // the one hand shown face up
+    int riichiSeat = 1;    // -1: nobody
+    int dealer = 1;
+    int roundWind = 0;
+};
+
+// A table seen from outside, by default: seat 1 is in riichi, seat 2 is on turn holding a drawn 5.
+Notice snapshot(const SnapshotOf& s) {
     Notice n(kTableSnapshot);
-    n.i16(7).i32(1).i32(1).b(0).b(0).b(41);
-    n.i32(103).b(firstDraw).b(20).b(0);
+    n.i16(7).i32(1).i32(s.riichiSeat >= 0 ? 1 : 0).b(s.roundWind).b(0).b(41);
+    n.i32(s.acting).b(s.firstDraw).b(20).b(0);
     for (int seat = 0; seat < 4; ++seat) {
         n.i32(101 + seat).text("p" + std::to_string(101 + seat), 16).i16(1500).i32(2).i32(25000);
-        n.b(seat == 2 ? 0 : 1);       // face down except seat 2
-        n.b(seat == 1 ? 2 : 0);       // seat 1's riichi tile is its second discard
-        n.b((seat + 4 - 1) % 4);      // seat 1 deals
+        n.b(seat == s.faceUp ? 0 : 1);
+        n.b(seat == s.riichiSeat ? 2 : 0);  // the riichi tile is the second discard
+        n.b((seat + 4 - s.dealer) % 4);
         n.b(2).bytes({19, 29}).b(0);  // two discards, none claimed
         n.b(0);                       // no melds
         n.b(13).bytes({1, 2, 3, 4, 5, 6, 7, 8, 9, 11, 12, 13, 14});
@@ -61,7 +70,7 @@ Notice snapshot(int firstDraw) {
 
 TEST(Watching, SnapshotWithARiichiPlaysTheRiichiTuneAndReplaysTheHeldTile) {
     TableBench t(999);
-    Notice n = snapshot(5);
+    Notice n = snapshot({});
     t.feed(n);
     const GameRecords& g = t.game();
     EXPECT_EQ(g.tableState, 4);
@@ -81,7 +90,7 @@ TEST(Watching, SnapshotWithARiichiPlaysTheRiichiTuneAndReplaysTheHeldTile) {
 
 TEST(Watching, SnapshotWithoutAHeldTileReplaysNoDraw) {
     TableBench t(999);
-    Notice n = snapshot(0);
+    Notice n = snapshot({.firstDraw = 0});
     t.feed(n);
     EXPECT_FALSE(t.view.called("drawDrawnTile"));
     EXPECT_EQ(t.game().turn.drawTile, 0);
@@ -89,7 +98,7 @@ TEST(Watching, SnapshotWithoutAHeldTileReplaysNoDraw) {
 
 TEST(Watching, WatchSettingNoticeTurnsAHandAndF3StopsWatching) {
     TableBench t(999);
-    Notice n = snapshot(5);
+    Notice n = snapshot({});
     t.feed(n);
     t.view.calls.clear();
     t.tableNotice(kWatchSettingNotice, 3, {0});
@@ -120,7 +129,7 @@ TEST(Watching, AGameStartWithTheOwnUserMakesAPlayer) {
 
 TEST(Watching, ResultWindowComesWithoutNextGameButtonOrCountdown) {
     TableBench t(999);
-    Notice n = snapshot(5);
+    Notice n = snapshot({});
     t.feed(n);
     t.roundResult({.winnerSeat = 0, .kind = 3, .change = {3000, -1000, -1000, -1000}});
     t.expireTicks(4);
@@ -130,6 +139,104 @@ TEST(Watching, ResultWindowComesWithoutNextGameButtonOrCountdown) {
     EXPECT_EQ(t.game().tableState, 4);
     t.expireTicks(40);
     EXPECT_TRUE(t.sent().empty());
+}
+
+// The table as a player who comes back finds it: seat 1 (user 102) is the own seat, on turn
+// with a drawn 5; the dealer is seat 3 in the round `roundWind`.
+Notice backAtTheSeat(int roundWind) {
+    return snapshot(
+        {.acting = 102, .faceUp = 1, .riichiSeat = -1, .dealer = 3, .roundWind = roundWind});
+}
+
+TEST(BackAtTheSeat, SnapshotShowsTheOwnHandAloneAndOffersNothingUntilTheHandEnds) {
+    TableBench t(102);
+    Notice n = backAtTheSeat(0);
+    t.feed(n);
+    GameRecords& g = t.game();
+    EXPECT_TRUE(t.table.watchingOwnSeat());
+    EXPECT_EQ(g.tableState, 4);
+    EXPECT_EQ(g.mySeatNo, 2);
+    EXPECT_EQ(g.posSeat, (std::array<int16_t, 4>{1, 2, 3, 0}));
+    EXPECT_EQ(g.handHidden, (std::array<int16_t, 4>{1, 0, 1, 1}));
+    EXPECT_EQ(g.tableNo, 7);
+    EXPECT_EQ(t.client.session.selectedTable, 7) << "the caption and the leaving name the table";
+    EXPECT_FALSE(t.client.session.blnInLobby) << "chat goes to the table";
+    EXPECT_EQ(g.handNo, 4) << "seat 3 deals the fourth hand at the earliest";
+    EXPECT_TRUE(t.table.dealerMoved());
+    EXPECT_TRUE(t.view.called("drawFirstDealerMark"));
+    EXPECT_TRUE(t.view.called("drawDrawnTile")) << "the held tile";
+    // The watcher's leave button is not a player's: no button, and F3 does not leave.
+    t.table.showActionButtons(5);
+    EXPECT_TRUE(t.view.named("showActionButton").empty());
+    EXPECT_TRUE(t.view.named("showCursor").empty());
+    t.table.formKeyUp(TableKey::F3);
+    t.table.imgActionClick(0);
+    t.table.imgDownClick(0);
+    EXPECT_TRUE(t.sent().empty());
+    EXPECT_FALSE(t.view.called("showLobby"));
+
+    // The bot plays the seat; the own hand follows it.
+    t.discard(1, 1);
+    EXPECT_EQ(g.hand[1][0], 2);
+    EXPECT_EQ(g.hand[1][3], 5);
+    t.draw(2, 21);
+    t.discard(2, 21);
+    EXPECT_TRUE(t.view.named("showActionButton").empty());
+
+    // The result window is a player's: the next-hand button and its countdown.
+    t.roundResult({.winnerSeat = 0, .kind = 3, .change = {3000, -1000, -1000, -1000}});
+    t.expireTicks(4);
+    EXPECT_FALSE(t.table.watchingOwnSeat());
+    EXPECT_EQ(g.tableState, 2);
+    EXPECT_TRUE(t.view.called("showNextGameButton"));
+    EXPECT_FALSE(t.view.named("showNextCountdown").empty());
+    t.expireTicks(30);
+    EXPECT_EQ(t.sentTypes(), std::vector<int>{kNextGameRequest});
+
+    // The next hand is played, and the game's count goes on.
+    t.gameStartWith(
+        {testing::Player{101, testing::kOthers}, testing::Player{102, testing::kOthers},
+         testing::Player{103, testing::kOthers}, testing::Player{104, testing::kOthers}},
+        0, 31);
+    EXPECT_EQ(g.tableState, 1);
+    EXPECT_EQ(g.handNo, 5);
+    EXPECT_EQ(g.roundWind, 1) << "the deal came back to seat 0";
+    EXPECT_EQ(g.handHidden, (std::array<int16_t, 4>{1, 0, 1, 1}));
+    EXPECT_EQ(t.sentTypes(), std::vector<int>{kHandReport});
+}
+
+TEST(BackAtTheSeat, AGameStartAfterTheSnapshotMakesAPlayerWithoutRestartingTheGame) {
+    TableBench t(102);
+    Notice n = backAtTheSeat(1);
+    t.feed(n);
+    t.view.calls.clear();
+    t.gameStart({kOthers, kOthers, kOthers, kOthers}, 0, 31, 1);
+    const GameRecords& g = t.game();
+    EXPECT_EQ(g.tableState, 1);
+    EXPECT_EQ(g.roundWind, 1);
+    EXPECT_GT(g.handNo, 1);
+    EXPECT_FALSE(t.view.called("clearTableChat"));
+    EXPECT_FALSE(t.view.called("drawFirstDealerMark"));
+    EXPECT_FALSE(t.table.watchingOwnSeat());
+}
+
+TEST(BackAtTheSeat, ClosingTheWindowLeavesTheGameAsAPlayerDoes) {
+    TableBench t(102);
+    Notice n = backAtTheSeat(0);
+    t.feed(n);
+    t.platform.answers.push_back(MsgAnswer::Ok);
+    EXPECT_TRUE(t.table.queryUnload());
+    EXPECT_EQ(t.sentTypes(), std::vector<int>{kLeaveGameRequest});
+
+    // A watcher who is not seated only logs out.
+    TableBench w(999);
+    Notice m = backAtTheSeat(0);
+    w.feed(m);
+    EXPECT_FALSE(w.table.watchingOwnSeat());
+    EXPECT_EQ(w.game().handHidden, (std::array<int16_t, 4>{1, 0, 1, 1}));
+    w.platform.answers.push_back(MsgAnswer::Ok);
+    EXPECT_TRUE(w.table.queryUnload());
+    EXPECT_EQ(w.sentTypes(), std::vector<int>{kLogoutRequest});
 }
 
 TEST(Riichi, ButtonNeedsMoreThanAThousandPoints) {

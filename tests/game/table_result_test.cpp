@@ -122,15 +122,7 @@ TEST(Result, RonOnARiichiDeclarationTileTakesTheStickBack) {
 
 TEST(Result, WinWindowAppearsAfterTheBoxWithYakuLinesAndFuHan) {
     TableBench t;
-    t.gameStart({Tiles{1, 2, 3, 11, 12, 13, 21, 22, 23, 31, 31, 41, 41}, kOthers, kOthers, kOthers},
-                0, 31);
-    t.roundResult({.winnerSeat = 0,
-                   .kind = 1,
-                   .winTile = 31,
-                   .yaku = {38, 103, 255},
-                   .han = 4,
-                   .fu = 30,
-                   .change = {11700, -3900, -3900, -3900}});
+    t.dealerTsumo();
     EXPECT_TRUE(t.view.called("showAnnouncement:ツモ,0,3"));
     t.expireTicks(3);
     EXPECT_FALSE(t.view.called("showLargeResult"));

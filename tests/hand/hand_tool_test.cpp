@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <poll.h>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -131,10 +134,114 @@ TEST(HandTool, DiscardsCountTheUnseenCopiesOfEachWait) {
         EXPECT_TRUE(a[i].contains("error")) << a[i].dump();
 }
 
+// 456m 234p 5566778s + 5s tsumo after riichi, one dora: the client takes the single wait on the
+// pair (4 han 30 fu); the server the two-sided 567s with 平和 (5 han 20 fu, a mangan).
+TEST(HandTool, ServerRulesPayTheReadingWorthMost) {
+    const std::string hand =
+        R"({"mode":"score","concealed":[4,5,6,12,13,14,25,25,26,26,27,27,28],"winTile":25,)"
+        R"("tsumo":true,"seatWind":1,"riichi":true,"dora":[3])";
+    const auto a = answers(hand + "}\n" + hand + R"(,"rules":"server"})" + "\n" + hand +
+                           R"(,"rules":"client"})" + "\n" + hand + R"(,"rules":"house"})");
+    ASSERT_EQ(a.size(), 4u);
+    EXPECT_EQ(a[0]["han"], 4);
+    EXPECT_EQ(a[0]["fu"], 30);
+    EXPECT_EQ(a[0]["scoreChange"], json::parse("[7900,-2000,-2000,-3900]"));
+    EXPECT_EQ(a[1]["han"], 5);
+    EXPECT_EQ(a[1]["fu"], 20);
+    EXPECT_EQ(a[1]["label"], 51);
+    EXPECT_EQ(a[1]["ownYakuList"], json::parse("[26,35,38,39,101,51]"));
+    EXPECT_EQ(a[1]["yaku"][3], json::parse(R"({"index":39,"name":"平和","han":1})"));
+    EXPECT_EQ(a[1]["scoreChange"], json::parse("[8000,-2000,-2000,-4000]"));
+    EXPECT_EQ(a[2], a[0]);
+    EXPECT_EQ(a[3], json::parse(R"({"error":"rules must be client or server"})"));
+
+    // What only the table knows: a ron on an added kan (搶槓), and a call before the dealer's
+    // first tsumo (no 天和).
+    const std::string pinfu =
+        R"({"mode":"score","concealed":[1,2,3,15,16,17,23,24,25,26,27,19,19],"winTile":28,)"
+        R"("rules":"server",)";
+    const std::string first =
+        R"({"mode":"score","concealed":[1,2,3,14,15,16,22,23,24,9,9,9,18],"winTile":18,)"
+        R"("tsumo":true,"firstTurn":true,"rules":"server")";
+    const auto b = answers(pinfu + R"("ronFrom":"left","robbedKan":true})" + "\n" + pinfu +
+                           R"("tsumo":true,"robbedKan":true})" + "\n" + first + "}\n" + first +
+                           R"(,"anyCallBefore":true})");
+    ASSERT_EQ(b.size(), 4u);
+    EXPECT_EQ(b[0]["ownYakuList"], json::parse("[25,39,255]"));
+    EXPECT_EQ(b[0]["yaku"][0], json::parse(R"({"index":25,"name":"搶槓","han":1})"));
+    EXPECT_EQ(b[1], json::parse(R"({"error":"robbedKan needs a ron"})"));
+    EXPECT_EQ(b[2]["ownYakuList"], json::parse("[0,49]"));
+    EXPECT_EQ(b[3]["ownYakuList"], json::parse("[38,255]"));
+}
+
+// Lines are read as any JSON reader reads them: a repeated key counts with its last value, a
+// byte order mark and a CR before the newline are skipped, a line may be longer than any buffer,
+// the last line needs no newline, and an integer too large for 64 bits is no tile.
+TEST(HandTool, ReadsEveryLineAsJsonSays) {
+    const std::string longLine =
+        R"({"mode":"judge","tiles":[45,45])" + std::string(200000, ' ') + "}";
+    const std::string out =
+        run("", R"({"mode":"judge","tiles":[1],"tiles":[45,45]})"
+                "\n"
+                "\xEF\xBB\xBF"
+                R"({"mode":"waits","concealed":[1,1,1,2,3,4,5,6,7,8,9,9,9]})"
+                "\r\n" +
+                    longLine + "\n" +
+                    R"({"mode":"score","concealed":[1,2],"winTile":18446744073709551615})"
+                    "\n"
+                    R"({"mode":"judge","tiles":[45,45]})");
+    const std::string pair45 = R"({"readings":[{"pair":45,"runs":[],"triplets":[]}],"shape":1})";
+    EXPECT_EQ(out, pair45 + "\n" + R"({"waits":[1,2,3,4,5,6,7,8,9]})" + "\n" + pair45 + "\n" +
+                       R"({"error":"winTile must be a tile code"})" + "\n" + pair45 + "\n");
+}
+
+// Through a pipe each answer comes while the input is still open, so a program can talk to the
+// tool line by line.
+TEST(HandTool, AnswersEachLineBeforeTheNextComes) {
+    int toTool[2], fromTool[2];
+    ASSERT_EQ(::pipe(toTool), 0);
+    ASSERT_EQ(::pipe(fromTool), 0);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, toTool[0], 0);
+    posix_spawn_file_actions_adddup2(&actions, fromTool[1], 1);
+    for (int fd : {toTool[0], toTool[1], fromTool[0], fromTool[1]})
+        posix_spawn_file_actions_addclose(&actions, fd);
+    char* argv[] = {const_cast<char*>(QUILLOR_HAND_TOOL), nullptr};
+    char* envp[] = {nullptr};
+    pid_t pid = 0;
+    ASSERT_EQ(posix_spawn(&pid, QUILLOR_HAND_TOOL, &actions, nullptr, argv, envp), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(toTool[0]);
+    ::close(fromTool[1]);
+
+    auto readLine = [&]() {
+        std::string line;
+        char c = 0;
+        pollfd p{fromTool[0], POLLIN, 0};
+        while (::poll(&p, 1, 10000) == 1 && ::read(fromTool[0], &c, 1) == 1 && c != '\n')
+            line += c;
+        return line;
+    };
+    for (const std::string tiles : {"[45,45]", "[1,2]"}) {
+        const std::string line = R"({"mode":"judge","tiles":)" + tiles + "}\n";
+        ASSERT_EQ(::write(toTool[1], line.data(), line.size()), static_cast<ssize_t>(line.size()));
+        const json answer = json::parse(readLine(), nullptr, false);
+        ASSERT_TRUE(answer.is_object()) << "no answer while the input stays open";
+        EXPECT_EQ(answer["shape"], tiles == "[45,45]" ? 1 : -1);
+    }
+    ::close(toTool[1]);
+    EXPECT_EQ(readLine(), "");
+    ::close(fromTool[0]);
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+}
+
 TEST(HandTool, HelpDocumentsEveryMode) {
     const std::string help = run("--help", "");
-    for (const char* word :
-         {"judge", "waits", "score", "ronFrom", "scoreChange", "error", "discards", "visible"})
+    for (const char* word : {"judge", "waits", "score", "ronFrom", "scoreChange", "error",
+                             "discards", "visible", "rules", "server"})
         EXPECT_NE(help.find(word), std::string::npos) << word;
 }
 

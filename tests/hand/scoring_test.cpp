@@ -3,39 +3,12 @@
 #include <gtest/gtest.h>
 
 #include "hand/win_spec.h"
+#include "win_spec_builders.h"
 
 namespace quillor {
 namespace {
 
-MeldSpec chi(PaiList t) {
-    return {MeldKind::Chi, std::move(t), 3};
-}
-MeldSpec pon(int t, int from = 2) {
-    return {MeldKind::Pon, {t, t, t}, from};
-}
-MeldSpec ankan(int t) {
-    return {MeldKind::Ankan, {t, t, t, t}, 0};
-}
-MeldSpec minkan(int t, int from = 2) {
-    return {MeldKind::Minkan, {t, t, t, t}, from};
-}
-
-// seatWind 1 (South) puts the dealer at the left, position 3; seatWind 0 makes us the dealer.
-WinSpec hand(PaiList concealed, int win, bool tsumo, int seatWind = 1,
-             std::vector<MeldSpec> melds = {}) {
-    WinSpec s;
-    s.concealed = std::move(concealed);
-    s.winTile = win;
-    s.tsumo = tsumo;
-    s.seatWind = seatWind;
-    s.melds = std::move(melds);
-    return s;
-}
-template <typename F>
-WinSpec with(WinSpec s, F f) {
-    f(s);
-    return s;
-}
+using namespace test;
 
 const PaiList kPinfu = {1, 2, 3, 15, 16, 17, 23, 24, 25, 26, 27, 19, 19};  // waits 25 / 28
 const PaiList kTanyaoPinfu = {2, 3, 4, 15, 16, 17, 23, 24, 25, 26, 27, 18, 18};

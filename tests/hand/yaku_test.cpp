@@ -4,6 +4,7 @@
 
 #include "hand/scoring.h"
 #include "hand/win_spec.h"
+#include "win_spec_builders.h"
 
 namespace quillor {
 namespace {
@@ -67,21 +68,12 @@ TEST(SuitBase, LowestTileOfTheReading) {
 }
 
 // Tile shorthand for the tables below.
-MeldSpec chi(PaiList t) {
-    return {MeldKind::Chi, std::move(t), 3};
-}
-MeldSpec pon(int t, int from = 2) {
-    return {MeldKind::Pon, {t, t, t}, from};
-}
-MeldSpec ankan(int t) {
-    return {MeldKind::Ankan, {t, t, t, t}, 0};
-}
-MeldSpec minkan(int t, int from = 2) {
-    return {MeldKind::Minkan, {t, t, t, t}, from};
-}
-MeldSpec kakan(int t, int from = 1) {
-    return {MeldKind::Kakan, {t, t, t, t}, from};
-}
+using test::ankan;
+using test::chi;
+using test::kakan;
+using test::minkan;
+using test::pon;
+using test::with;
 
 WinSpec ron(PaiList concealed, int win, std::vector<MeldSpec> melds = {}) {
     WinSpec s;
@@ -96,12 +88,6 @@ WinSpec tsumo(PaiList concealed, int win, std::vector<MeldSpec> melds = {}) {
     s.tsumo = true;
     return s;
 }
-template <typename F>
-WinSpec with(WinSpec s, F f) {
-    f(s);
-    return s;
-}
-
 std::vector<int> yakuOnly(const WinResult& r) {
     std::vector<int> v;
     for (int y : r.ownYakuList)

@@ -63,8 +63,9 @@ class SharedDatabase : public ::testing::Test {
     std::unique_ptr<ServerProcess> startServer(const std::string& name, const std::string& log) {
         return std::make_unique<ServerProcess>(
             Engine::postgresql,
-            with(kQuickBots, {"--database", account->database, "--role", "game", "--server-name",
-                              name, "--log-level", "debug"}),
+            with(kQuickBots, with({"--database", account->database, "--role", "game",
+                                   "--server-name", name, "--log-level", "debug"},
+                                  extraGameOptions)),
             fs::path{}, logs / log);
     }
     int accountsNamed(const std::string& loginId) {
@@ -75,6 +76,7 @@ class SharedDatabase : public ::testing::Test {
 
     TempDir logs;
     std::unique_ptr<ServerProcess> account, east, west;
+    std::vector<std::string> extraGameOptions;
 };
 
 TEST_F(SharedDatabase, TheAccountServiceListsTheGameServersThatShareAccountsRecordsAndSessions) {
@@ -259,6 +261,39 @@ TEST(SharedDatabaseOptions, APasswordOnTheCommandLineIsRefusedAndNotRepeated) {
     const std::string said = readBytes(errors);
     EXPECT_NE(said.find("PGPASSWORD"), std::string::npos) << said;
     EXPECT_EQ(said.find("hunter2"), std::string::npos) << said;
+}
+
+// The bots of a game with a held seat play at a person's pace, so that the game outlasts the test.
+class HeldSeat : public SharedDatabase {
+  protected:
+    void SetUp() override {
+        extraGameOptions = {"--bot-delay", "1000-1000"};
+        SharedDatabase::SetUp();
+    }
+};
+
+TEST_F(HeldSeat, ALoginToTheOtherServerIsAnOrdinaryOneAndTheSeatWaitsOnTheFirst) {
+    auto carol = loggedIn(east->gamePort, "carol");
+    ASSERT_NO_FATAL_FAILURE(startGame(*carol));
+    carol.reset();  // the connection is gone; east holds the seat
+
+    auto carolWest = loggedIn(west->gamePort, "carol");
+    EXPECT_FALSE(carolWest->seenWithin("onTableSnapshot", std::chrono::seconds(1)))
+        << "the lobby of the other server, as for any login";
+
+    // Back on the server that holds the seat: the table, and the other session ends.
+    auto carolEast = std::make_unique<RawClient>(east->gamePort);
+    ASSERT_TRUE(carolEast->login("carol", "pass1"));
+    ASSERT_TRUE(carolEast->waitFor("onTableSnapshot"));
+    EXPECT_TRUE(carolWest->waitFor("onServerQuit"));
+    const GameRecords& g = carolEast->client.game;
+    const int32_t id = std::stoi(carolEast->session().currentUser.userId);
+    int seat = -1;
+    for (int s = 0; s < 4; ++s)
+        if (std::stoi(g.userIdOf[static_cast<std::size_t>(s)]) == id) seat = s;
+    ASSERT_GE(seat, 0) << "the snapshot seats the player";
+    for (int s = 0; s < 4; ++s)
+        EXPECT_EQ(g.handHidden[static_cast<std::size_t>(s)], s == seat ? 0 : 1) << s;
 }
 
 }  // namespace

@@ -26,6 +26,9 @@ struct Seat {
     std::vector<std::string> digests;  // the table after each game message
     std::map<int, int> resultKinds;
     bool gameOver = false;
+    bool tsumogiri = false;            // discard every drawn tile until the first hand is over
+    std::vector<uint8_t> firstResult;  // the first RoundResultNotice, as it came
+    GameRecords afterFirstResult;      // the client's model right after it
     std::chrono::steady_clock::time_point lastAction{};
 };
 
@@ -79,7 +82,14 @@ inline void receive(Seat& s, std::chrono::milliseconds wait) {
                 total += v;
             EXPECT_EQ(total, 100000) << "after type " << int{p.type};
         }
-        if (p.type == 23) ++s.resultKinds[m.resultKind];
+        if (p.type == 23) {
+            ++s.resultKinds[m.resultKind];
+            if (s.firstResult.empty()) {
+                s.firstResult = frame;
+                s.afterFirstResult = m;
+            }
+            s.tsumogiri = false;
+        }
         if (p.type == 31) s.gameOver = true;
     }
 }
@@ -104,6 +114,8 @@ inline void decide(Seat& s) {
         t.imgActionClick(4);  // every win the button offers, refused ones included
     } else if (m.callButtonCount > 0 && t.buttonShown(6) && m.actionPending) {
         t.imgActionClick(6);
+    } else if (m.mustDiscard && m.actionPending && m.turn.drawTile && s.tsumogiri) {
+        t.selectTile(13);
     } else if (m.mustDiscard && m.actionPending && m.turn.drawTile) {
         engine::bots::BotView v;
         const int own = b.own();

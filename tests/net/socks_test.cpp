@@ -234,6 +234,26 @@ TEST(SocksAccount, VersionQueryGoesThroughTheProxyAndItsAnswerIsReadWhole) {
     EXPECT_EQ(c.handlers.calls, (std::vector<std::string>{"onServerQuit", "onServerQuit"}));
 }
 
+TEST(SocksAccount, SilentServerBehindTheGrantEndsTheStartUpWaitAfterItsLimit) {
+    ScriptedProxy proxy;  // grants, takes the request and then says nothing, and never closes
+    SocksClient c(proxy.port(), "1");
+    AccountQuery query(c.client.session, c.dispatcher, c.platform);
+    query.setAnswerLimit(std::chrono::milliseconds(300));
+    QSignalSpy finished(&query, &AccountQuery::finished);
+    query.sendAccountQuery(0);
+    proxy.take(15);
+    proxy.answer("00 5A 1DBB 7F000001");
+    ASSERT_TRUE(waitFor([&] { return proxy.received.contains("0000011"); }));
+    // A first piece of the answer starts the wait again; then nothing more comes.
+    proxy.send("HTTP/1.1 200 OK\r\n");
+    ASSERT_TRUE(waitFor([&] { return c.client.session.blnStartupDone; }, 8000));
+    EXPECT_EQ(finished.count(), 1);
+    EXPECT_TRUE(c.handlers.calls.empty());
+    EXPECT_TRUE(c.platform.boxes.empty()) << "start-up goes on with the stored server list";
+    ASSERT_TRUE(waitFor([&] { return proxy.socket->state() != QAbstractSocket::ConnectedState; }))
+        << "the connection is closed";
+}
+
 TEST(SocksAccount, RefusedOrUnreachableProxyEndsTheStartUpWait) {
     ScriptedProxy proxy;
     SocksClient c(proxy.port(), "1");

@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QSignalSpy>
+#include <QTcpServer>
 
 #include "net/game_socket.h"
 #include "net/net_fixture.h"
@@ -99,6 +100,45 @@ TEST(TunnelSocket, TheProxysRefusalEndsALoginAndIsDroppedOnceLoggedIn) {
                       "サーバが混雑しています。\r\nしばらく経ってから再度アクセスしてください。");
             EXPECT_EQ(c.failed.count(), 1) << "Start is given back";
         }
+    }
+}
+
+TEST(TunnelSocket, AFailedConnectToTheProxyIsABusyServerBeforeAndAfterTheLogin) {
+    for (const bool loggedIn : {true, false}) {
+        SCOPED_TRACE(loggedIn);
+        QTcpServer gone;
+        gone.listen(QHostAddress::LocalHost, 0);
+        TunnelClient c(gone.serverPort());
+        gone.close();
+        c.client.session.blnTunnelPoll = loggedIn;
+        // The poll's timer goes on while the box is up; its connect fails too, and shows nothing.
+        int retries = 0;
+        c.platform.onBox = [&] {
+            if (retries++ > 0) return;
+            c.socket.connectServer();
+            testing::waitFor([&] { return c.socket.state() == Transport::State::Closed; });
+            testing::settle();
+        };
+        c.socket.connectServer();
+        ASSERT_TRUE(waitFor([&] { return !c.platform.boxes.empty(); }));
+        testing::settle();
+        ASSERT_EQ(c.platform.boxes.size(), 1u);
+        EXPECT_EQ(c.platform.boxes[0].title, "接続エラー");
+        EXPECT_EQ(c.platform.boxes[0].text,
+                  "サーバが混雑しています。\r\nしばらく経ってから再度アクセスしてください。");
+        EXPECT_EQ(c.platform.endCount, 0);
+        EXPECT_EQ(c.failed.count(), loggedIn ? 0 : 1) << "Start is given back to a login only";
+        EXPECT_EQ(c.client.session.tunnelQueue.size(), 1u) << "the message waits for the next poll";
+        EXPECT_FALSE(c.socket.blnConnected());
+
+        // The proxy is back: the next poll carries the message.
+        ScriptedProxy proxy;
+        c.client.session.remotePort = proxy.port();
+        c.socket.connectServer();
+        ASSERT_TRUE(waitFor([&] { return proxy.requestDone(); }));
+        EXPECT_TRUE(proxy.received.startsWith("POST\r\n"));
+        EXPECT_TRUE(c.client.session.tunnelQueue.empty());
+        EXPECT_EQ(c.platform.boxes.size(), 1u);
     }
 }
 

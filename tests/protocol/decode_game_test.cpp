@@ -266,6 +266,7 @@ TEST(TableSnapshot, RebuildsTheWholeTable) {
     g.uraInd = {6};
     ASSERT_TRUE(bench.feed(kTableSnapshot, snapshot(kSeat0)));
     EXPECT_EQ(bench.handlers.calls, (Calls{"onResetTable", "onTableSnapshot"}));
+    EXPECT_EQ(g.tableNo, 7);
     EXPECT_EQ(g.honba, 2);
     EXPECT_EQ(g.reachSticks, 1);
     EXPECT_EQ(g.roundWind, 1);

@@ -172,11 +172,14 @@ TEST(LogYaku, ValueTextsOfEveryKindOfWin) {
     };
     for (const Value& v : cases)
         EXPECT_EQ(valueText(v.han, v.fu, v.dealer, v.tsumo), v.text) << v.han << " " << v.fu;
+    // Two yakuman where the server's rules add them up.
+    EXPECT_EQ(valueText(100, 150, false, false, 2), "役満64000点");
+    EXPECT_EQ(valueText(100, 150, true, true, 2), "役満32000点∀");
 }
 
 TEST(LogYaku, ItemsReadBackAndOtherLogsNamesAreKnown) {
     const std::vector<int16_t> list = {27, 35, 103, 255};
-    const auto items = yakuItems(list);
+    const auto items = yakuItems(list, 6);
     EXPECT_EQ(items, (std::vector<std::string>{"混全帯幺(2飜)", "リーチ(1飜)", "ドラ(3飜)"}));
     const ReadWin back = readWin(items, "30符6飜12000点");
     EXPECT_EQ(back.yakuList, list);
@@ -190,6 +193,14 @@ TEST(LogYaku, ItemsReadBackAndOtherLogsNamesAreKnown) {
     const ReadWin yakuman = readWin({"国士無双(役満)"}, "役満32000点");
     EXPECT_EQ(yakuman.yakuList, (std::vector<int16_t>{4, 49}));
     EXPECT_EQ(yakuman.han, 100);
+
+    // 人和 as a mangan travels under 地和's number; its item says what it was worth.
+    const std::vector<int16_t> renhou = {1, 51};
+    EXPECT_EQ(yakuItems(renhou, 5), (std::vector<std::string>{"人和(5飜)"}));
+    EXPECT_EQ(yakuItems({1, 49}, 100), (std::vector<std::string>{"地和(役満)"}));
+    const ReadWin renhouBack = readWin(yakuItems(renhou, 5), "満貫8000点");
+    EXPECT_EQ(renhouBack.yakuList, renhou);
+    EXPECT_EQ(renhouBack.han, 5);
 }
 
 }  // namespace

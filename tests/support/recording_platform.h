@@ -25,6 +25,7 @@ class RecordingPlatform : public Platform {
     std::vector<std::string> openedPages;
     std::vector<std::string> voices;
     std::vector<std::string> tunes;  // "" stands for a stop
+    std::vector<std::string> spoken;
     int endCount = 0;
     int pumpCount = 0;
     double clock = 0;      // the time of day
@@ -33,10 +34,13 @@ class RecordingPlatform : public Platform {
     std::function<void()> onPump;
     // Runs when the program would end.
     std::function<void()> onEnd;
+    // Runs while a box is on screen (a modal box lets events run), before it is answered.
+    std::function<void()> onBox;
 
     MsgAnswer messageBox(MsgIcon icon, const std::string& title, const std::string& text,
                          MsgButtons buttons) override {
         boxes.push_back({icon, title, text, buttons});
+        if (onBox) onBox();
         if (!answers.empty()) {
             MsgAnswer answer = answers.front();
             answers.pop_front();
@@ -58,6 +62,7 @@ class RecordingPlatform : public Platform {
     void playVoiceFile(const std::string& path) override { voices.push_back(path); }
     void playMusicFile(const std::string& path) override { tunes.push_back(path); }
     void stopMusic() override { tunes.emplace_back(); }
+    void speak(const std::string& text) override { spoken.push_back(text); }
     void letEventsRun() override {
         ++pumpCount;
         if (onPump) onPump();

@@ -146,6 +146,11 @@ class RecordingTableView : public TableView {
     }
 
     bool musicStopped() const override { return musicDone; }
+    bool announcing() const override { return screenReader; }
+    void announce(const std::string& text) override { announced.push_back(text); }
+
+    bool screenReader = false;
+    std::vector<std::string> announced;
 
   private:
     static void put(std::ostringstream& out, const std::vector<int>& list) {

@@ -1,6 +1,8 @@
 // The character and background choosers, and the downloader's limits, on the offscreen platform.
 #include <gtest/gtest.h>
 
+#include <QAccessible>
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QPushButton>
@@ -173,6 +175,118 @@ TEST_F(Choosers, BackgroundsPageThroughAndCancelBringsBackTheOldOne) {
     QTest::mouseClick(third.cmdMore[1], Qt::LeftButton);
     QTest::mouseClick(third.cmdOK, Qt::LeftButton);
     EXPECT_EQ(session.selectedBackground, "c.gif");
+}
+
+// The keyboard and a screen reader on the choosers: the dialog has the keyboard, keys go where
+// it is, and names and the press action are read as a screen reader reads them.
+void activate(QWidget* dialog) {
+    dialog->show();
+    dialog->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(dialog));
+}
+void key(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QTest::keyClick(QApplication::focusWidget(), static_cast<Qt::Key>(key), modifiers);
+}
+QString spoken(QWidget* widget) {
+    return QAccessible::queryAccessibleInterface(widget)->text(QAccessible::Name);
+}
+void pressAction(QWidget* widget) {
+    QAccessibleInterface* button = QAccessible::queryAccessibleInterface(widget);
+    ASSERT_NE(button->actionInterface(), nullptr);
+    button->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+}
+
+TEST_F(Choosers, CharactersAreNamedAndChosenFromTheKeyboardOrAScreenReader) {
+    characters(30, "file,voice,available\n03.gif,0,0\n");  // 3 cannot be chosen
+    session.soundPerson[1] = '1';
+    session.ownHead = "2";
+    auto dialog = openHeads();
+    activate(dialog.get());
+    const auto& slot = dialog->imgHead;
+    EXPECT_EQ(QApplication::focusWidget(), slot[2]) << "the keyboard starts on the chosen one";
+    EXPECT_EQ(spoken(slot[2]), "キャラクタ 2 女性 選択中");
+    EXPECT_EQ(spoken(slot[1]), "キャラクタ 1 男性");
+    EXPECT_EQ(spoken(dialog->imgShow), "選択中: キャラクタ 2 女性");
+
+    // The grid is one Tab stop (前のページへ is off on the first page).
+    key(Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), dialog->cmdMore[1]);
+    key(Qt::Key_Tab, Qt::ShiftModifier);
+    EXPECT_EQ(QApplication::focusWidget(), slot[2]);
+
+    // Arrows skip the character left out; Space chooses.
+    key(Qt::Key_Right);
+    EXPECT_EQ(QApplication::focusWidget(), slot[4]);
+    key(Qt::Key_Space);
+    EXPECT_EQ(dialog->selected(), 4);
+    EXPECT_EQ(spoken(slot[4]), "キャラクタ 4 女性 選択中");
+    EXPECT_EQ(spoken(slot[2]), "キャラクタ 2 女性");
+    key(Qt::Key_Down);  // slot 4 stands in the fourth column: one row down is slot 9
+    EXPECT_EQ(QApplication::focusWidget(), slot[9]);
+    key(Qt::Key_Left);
+    key(Qt::Key_Up);
+    EXPECT_EQ(QApplication::focusWidget(), slot[2]);
+    key(Qt::Key_End);
+    EXPECT_EQ(QApplication::focusWidget(), slot[27]);
+    key(Qt::Key_Home);
+    EXPECT_EQ(QApplication::focusWidget(), slot[0]);
+    key(Qt::Key_Tab);
+    key(Qt::Key_Tab, Qt::ShiftModifier);
+    EXPECT_EQ(QApplication::focusWidget(), slot[0]) << "Tab comes back where the arrows left";
+
+    // Page Down turns the page and keeps the keyboard in the grid; a screen reader presses.
+    key(Qt::Key_PageDown);
+    EXPECT_EQ(dialog->page(), 1);
+    EXPECT_EQ(QApplication::focusWidget(), slot[0]);
+    EXPECT_EQ(spoken(slot[1]), "キャラクタ 29 女性");
+    pressAction(slot[1]);
+    EXPECT_EQ(dialog->selected(), 29);
+    EXPECT_EQ(QApplication::focusWidget(), slot[1]) << "the keyboard follows the choice";
+    EXPECT_EQ(spoken(dialog->imgShow), "選択中: キャラクタ 29 女性");
+
+    // OK reached with Tab takes Enter itself.
+    key(Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), dialog->cmdMore[0]);
+    key(Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), dialog->cmdOK);
+    key(Qt::Key_Return);
+    EXPECT_EQ(dialog->result(), QDialog::Accepted);
+    EXPECT_EQ(session.ownHead, "29");
+}
+
+TEST_F(Choosers, TheBackgroundPictureSaysWhichItIsAndTurnsWithTheArrows) {
+    backgrounds({"a.gif", "b.gif", "c.gif"});
+    session.selectedBackground = "b.gif";
+    FrmSelectColor dialog(session, home.path());
+    activate(&dialog);
+    EXPECT_EQ(QApplication::focusWidget(), dialog.imgColor);
+    EXPECT_EQ(spoken(dialog.imgColor), "卓背景 3/4 b.gif 選択中");
+    key(Qt::Key_Right);
+    EXPECT_EQ(spoken(dialog.imgColor), "卓背景 4/4 c.gif 選択中");
+    key(Qt::Key_Right);
+    EXPECT_EQ(session.selectedBackground, "c.gif") << "no further than the last";
+    for (int i = 0; i < 4; ++i)
+        key(Qt::Key_Left);
+    EXPECT_EQ(session.selectedBackground, "jan_taku.gif");
+    EXPECT_EQ(spoken(dialog.imgColor), "卓背景 1/4 標準 選択中");
+    key(Qt::Key_PageDown);
+    EXPECT_EQ(session.selectedBackground, "a.gif");
+
+    // Tab: the picture, the page buttons, OK, キャンセル; OK reached with Tab keeps the choice.
+    std::vector<QWidget*> stops;
+    for (int i = 0; i < 5; ++i) {
+        key(Qt::Key_Tab);
+        stops.push_back(QApplication::focusWidget());
+    }
+    EXPECT_EQ(stops, (std::vector<QWidget*>{dialog.cmdMore[0], dialog.cmdMore[1], dialog.cmdOK,
+                                            dialog.cmdCancel, dialog.imgColor}));
+    key(Qt::Key_Tab);
+    key(Qt::Key_Tab);
+    key(Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), dialog.cmdOK);
+    key(Qt::Key_Return);
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(session.selectedBackground, "a.gif");
 }
 
 // A loopback HTTP peer that answers each request with `answer`, or stays silent when it is empty.

@@ -94,6 +94,11 @@ TEST(Session, HelpDialogsAndCaptions) {
     EXPECT_EQ(keys.windowTitle(), "キー操作");
     EXPECT_EQ(label->font().pointSize(), 9);
     EXPECT_TRUE(label->font().fixedPitch());
+    // The table's reading keys stand in a section of their own below.
+    auto* reading = keys.findChild<QLabel*>("lblReadingKeys");
+    ASSERT_NE(reading, nullptr);
+    for (const char* line : {"H      : 手牌とツモ牌", "1 2 3 4: 自分・下家・対面・上家", "Shift+V"})
+        EXPECT_TRUE(reading->text().contains(QString::fromUtf8(line))) << line;
 
     FrmAbout about;
     EXPECT_EQ(about.windowTitle(), "Quillor について");

@@ -1,286 +1,58 @@
 #include "hand_json.h"
 
 #include <nlohmann/json.hpp>
-#include <stdexcept>
 
-#include "hand/decompose.h"
-#include "hand/discard_choices.h"
-#include "hand/scoring.h"
-#include "hand/win_spec.h"
+#include "answer_writer.h"
+#include "json_view.h"
 
 namespace quillor {
 namespace {
 
+using hand_tool::BadRequest;
 using nlohmann::json;
-
-// A request that cannot be answered; its text becomes the error line.
-struct BadRequest : std::runtime_error {
-    using std::runtime_error::runtime_error;
-};
-
-int intField(const json& req, const char* key, int fallback, int lo, int hi) {
-    if (!req.contains(key)) return fallback;
-    const json& v = req.at(key);
-    if (!v.is_number_integer()) throw BadRequest(std::string(key) + " must be an integer");
-    const auto n = v.get<long long>();
-    if (n < lo || n > hi)
-        throw BadRequest(std::string(key) + " must be " + std::to_string(lo) + "-" +
-                         std::to_string(hi));
-    return static_cast<int>(n);
-}
-
-bool boolField(const json& req, const char* key) {
-    if (!req.contains(key)) return false;
-    const json& v = req.at(key);
-    if (!v.is_boolean()) throw BadRequest(std::string(key) + " must be true or false");
-    return v.get<bool>();
-}
-
-PaiList tilesOf(const json& v, const std::string& what, size_t maxCount = 200) {
-    if (!v.is_array()) throw BadRequest(what + " must be an array of tile codes");
-    if (v.size() > maxCount) throw BadRequest(what + " has too many tiles");
-    PaiList tiles;
-    for (const json& t : v) {
-        if (!t.is_number_integer()) throw BadRequest(what + " must hold integer tile codes");
-        const auto code = t.get<long long>();
-        if (code < 0 || code > kPaiIndexMax || !isPai(static_cast<int>(code)))
-            throw BadRequest(what + " holds " + t.dump() + ", which is no tile code");
-        tiles.push_back(static_cast<int>(code));
-    }
-    return tiles;
-}
-
-PaiList tileField(const json& req, const char* key, bool required = false) {
-    if (!req.contains(key)) {
-        if (required) throw BadRequest(std::string("missing ") + key);
-        return {};
-    }
-    return tilesOf(req.at(key), key);
-}
-
-int tileValue(const json& req, const char* key) {
-    if (!req.contains(key)) throw BadRequest(std::string("missing ") + key);
-    const json& v = req.at(key);
-    if (!v.is_number_integer() ||
-        !isPai(static_cast<int>(std::clamp<long long>(v.get<long long>(), -1, kPaiIndexMax + 1))))
-        throw BadRequest(std::string(key) + " must be a tile code");
-    return static_cast<int>(v.get<long long>());
-}
-
-int positionOf(const json& v, const std::string& what) {
-    if (!v.is_string()) throw BadRequest(what + " must be a position name");
-    const std::string s = v.get<std::string>();
-    if (s == "self") return 0;
-    if (s == "right") return 1;
-    if (s == "opposite") return 2;
-    if (s == "left") return 3;
-    throw BadRequest(what + " must be self, right, opposite or left");
-}
-
-std::vector<MeldSpec> meldsOf(const json& req) {
-    std::vector<MeldSpec> melds;
-    if (!req.contains("melds")) return melds;
-    const json& list = req.at("melds");
-    if (!list.is_array()) throw BadRequest("melds must be an array");
-    if (list.size() > 4) throw BadRequest("at most four melds");
-    for (const json& m : list) {
-        if (!m.is_object()) throw BadRequest("each meld must be an object");
-        MeldSpec spec;
-        const json kind = m.value("kind", json());
-        const std::string k = kind.is_string() ? kind.get<std::string>() : "";
-        if (k == "chi")
-            spec.kind = MeldKind::Chi;
-        else if (k == "pon")
-            spec.kind = MeldKind::Pon;
-        else if (k == "ankan")
-            spec.kind = MeldKind::Ankan;
-        else if (k == "minkan")
-            spec.kind = MeldKind::Minkan;
-        else if (k == "kakan")
-            spec.kind = MeldKind::Kakan;
-        else
-            throw BadRequest("meld kind must be chi, pon, ankan, minkan or kakan");
-        if (!m.contains("tiles")) throw BadRequest("a meld needs its tiles");
-        spec.tiles = tilesOf(m.at("tiles"), "meld tiles", 4);
-        spec.from = spec.kind == MeldKind::Ankan ? 0 : 3;
-        if (m.contains("from")) spec.from = positionOf(m.at("from"), "meld from");
-        melds.push_back(std::move(spec));
-    }
-    return melds;
-}
-
-json judge(const json& req) {
-    PaiList tiles = tileField(req, "tiles", true);
-    if (tiles.empty() || tiles.size() > 14) throw BadRequest("tiles must hold 1-14 tiles");
-    std::array<int, kPaiIndexMax + 1> count{};
-    for (int t : tiles)
-        if (++count[t] > 4) throw BadRequest("more than four of tile " + std::to_string(t));
-    const HandJudgement j = judgeHand(sortPais(tiles));
-    json readings = json::array();
-    for (const Reading& r : j.decompList) {
-        readings.push_back(
-            {{"runs", PaiList(r.runs.begin(), r.runs.begin() + r.runCount)},
-             {"triplets", PaiList(r.triplets.begin(), r.triplets.begin() + r.tripletCount)},
-             {"pair", r.pair}});
-    }
-    return {{"shape", j.handShape}, {"readings", readings}};
-}
-
-json waits(const json& req) {
-    PaiList concealed = tileField(req, "concealed", true);
-    const std::vector<MeldSpec> melds = meldsOf(req);
-    const size_t need = 13 - 3 * melds.size();
-    if (concealed.size() != need)
-        throw BadRequest("concealed needs " + std::to_string(need) + " tiles with " +
-                         std::to_string(melds.size()) + " melds");
-    std::array<int, kPaiIndexMax + 1> count{};
-    for (int t : concealed)
-        ++count[t];
-    for (const MeldSpec& m : melds) {
-        if (const std::string e = checkMeldSpec(m); !e.empty()) throw BadRequest(e);
-        for (int t : m.tiles)
-            ++count[t];
-    }
-    for (int t = 1; t <= kPaiIndexMax; ++t)
-        if (count[t] > 4) throw BadRequest("more than four of tile " + std::to_string(t));
-    return {{"waits", findWaits(sortPais(concealed))}};
-}
-
-// Tiles of the own melds and of `visible`, checked together with the concealed ones.
-TileCounts seenTiles(const PaiList& concealed, const std::vector<MeldSpec>& melds,
-                     const PaiList& visible) {
-    TileCounts seen{};
-    for (const MeldSpec& m : melds) {
-        if (const std::string e = checkMeldSpec(m); !e.empty()) throw BadRequest(e);
-        for (int t : m.tiles)
-            ++seen[t];
-    }
-    for (int t : visible)
-        ++seen[t];
-    TileCounts all = seen;
-    for (int t : concealed)
-        ++all[t];
-    for (int t = 1; t <= kPaiIndexMax; ++t)
-        if (all[t] > 4) throw BadRequest("more than four of tile " + std::to_string(t));
-    return seen;
-}
-
-json discards(const json& req) {
-    const PaiList concealed = tileField(req, "concealed", true);
-    const std::vector<MeldSpec> melds = meldsOf(req);
-    const size_t need = 14 - 3 * melds.size();
-    if (concealed.size() != need)
-        throw BadRequest("concealed needs " + std::to_string(need) + " tiles with " +
-                         std::to_string(melds.size()) + " melds");
-    const TileCounts seen = seenTiles(concealed, melds, tileField(req, "visible"));
-    json choices = json::array();
-    for (const DiscardChoice& c : discardChoices(concealed, seen)) {
-        json waits = json::array();
-        for (const WaitLeft& w : c.waits)
-            waits.push_back({{"tile", w.tile}, {"left", w.left}});
-        choices.push_back({{"discard", c.discard}, {"waits", waits}, {"total", c.total}});
-    }
-    return {{"choices", choices}};
-}
-
-std::string trimmedName(std::string_view text) {
-    // Names are padded with ideographic spaces; the han text after them is given separately.
-    const size_t pad = text.find("\u3000");
-    return std::string(text.substr(0, pad));
-}
-
-json score(const json& req) {
-    WinSpec s;
-    s.concealed = tileField(req, "concealed", true);
-    s.melds = meldsOf(req);
-    s.winTile = tileValue(req, "winTile");
-    s.tsumo = boolField(req, "tsumo");
-    if (!s.tsumo) {
-        if (!req.contains("ronFrom")) throw BadRequest("a ron needs ronFrom");
-        s.ronFrom = positionOf(req.at("ronFrom"), "ronFrom");
-        if (s.ronFrom == 0) throw BadRequest("ronFrom must be left, opposite or right");
-    }
-    s.seatWind = intField(req, "seatWind", 0, 0, 3);
-    s.roundWind = intField(req, "roundWind", 0, 0, 1);
-    s.riichi = boolField(req, "riichi");
-    s.doubleRiichi = boolField(req, "doubleRiichi");
-    s.ippatsu = boolField(req, "ippatsu");
-    s.firstTurn = boolField(req, "firstTurn");
-    s.lastTile = boolField(req, "lastTile");
-    s.rinshan = boolField(req, "rinshan");
-    s.dora = tileField(req, "dora");
-    s.ura = tileField(req, "ura");
-    s.honba = intField(req, "honba", 0, 0, 100);
-    s.sticks = intField(req, "sticks", 0, 0, 100);
-    s.discarderRiichiTile = boolField(req, "discarderRiichiTile");
-    s.river = tileField(req, "river");
-    s.afterRiichi = tileField(req, "afterRiichi");
-    if (req.contains("scores")) {
-        const json& v = req.at("scores");
-        if (!v.is_array() || v.size() != 4) throw BadRequest("scores must hold 4 numbers");
-        for (int i = 0; i < 4; ++i) {
-            if (!v[i].is_number_integer()) throw BadRequest("scores must hold integers");
-            const auto n = v[i].get<long long>();
-            if (n < -10000000 || n > 10000000) throw BadRequest("scores out of range");
-            s.scores[i] = static_cast<int>(n);
-        }
-    }
-    if (const std::string e = checkWinSpec(s); !e.empty()) throw BadRequest(e);
-
-    const WinResult r = evaluateWin(toWinContext(s));
-    json yaku = json::array();
-    for (int k = 1; k < kFlagDora; ++k)
-        if (r.yakuFlags[k] != 0 && r.valid())
-            yaku.push_back({{"index", k - 1},
-                            {"name", trimmedName(yakuNames[k - 1])},
-                            {"han", yakuHan(k - 1)}});
-    return {{"shape", r.handShape},
-            {"valid", r.valid()},
-            {"resultKind", r.resultKind},
-            {"han", r.resultHan},
-            {"fu", r.resultFu},
-            {"yaku", yaku},
-            {"dora", r.valid() ? r.yakuFlags[kFlagDora] : 0},
-            {"label", r.label == 0 ? kLabelNone : r.label},
-            {"ownYakuList", r.ownYakuList},
-            {"scoreChange", r.scoreChange},
-            {"score", r.score}};
-}
-
-json answer(const std::string& line) {
-    json req;
-    try {
-        req = json::parse(line);
-    } catch (const json::parse_error& e) {
-        throw BadRequest(std::string("not valid JSON: ") + e.what());
-    }
-    if (!req.is_object()) throw BadRequest("a request must be a JSON object");
-    const json mode = req.value("mode", json());
-    if (!mode.is_string()) throw BadRequest("missing mode (judge, waits, score or discards)");
-    const std::string m = mode.get<std::string>();
-    if (m == "judge") return judge(req);
-    if (m == "waits") return waits(req);
-    if (m == "score") return score(req);
-    if (m == "discards") return discards(req);
-    throw BadRequest("unknown mode " +
-                     json(m).dump(-1, ' ', false, json::error_handler_t::replace) +
-                     " (judge, waits, score or discards)");
-}
 
 std::string dumpLine(const json& j) {
     return j.dump(-1, ' ', false, json::error_handler_t::replace);
 }
 
+std::string unknownMode(std::string_view m) {
+    return "unknown mode " + dumpLine(json(std::string(m))) + " (judge, waits, score or discards)";
+}
+
+// The answer through nlohmann's parser, whose error texts the program gives.
+void answerSlowly(const std::string& line, hand_tool::Request& request, std::string& out) {
+    try {
+        json req;
+        try {
+            req = json::parse(line);
+        } catch (const json::parse_error& e) {
+            throw BadRequest(std::string("not valid JSON: ") + e.what());
+        }
+        hand_tool::readRequest(hand_tool::NlohmannView(req), request, unknownMode);
+        hand_tool::writeAnswer(request, out);
+    } catch (const BadRequest& e) {
+        out += dumpLine({{"error", e.what()}});
+    } catch (const std::exception& e) {
+        out += dumpLine({{"error", std::string("cannot read the request: ") + e.what()}});
+    }
+}
+
 }  // namespace
 
-std::string answerLine(const std::string& line) {
+void LineAnswerer::answer(std::string_view line, std::string& out) {
+    const std::size_t mark = out.size();
     try {
-        return dumpLine(answer(line));
-    } catch (const BadRequest& e) {
-        return dumpLine({{"error", e.what()}});
-    } catch (const std::exception& e) {
-        return dumpLine({{"error", std::string("cannot read the request: ") + e.what()}});
+        simdjson::dom::element doc;
+        if (parser_.parse(line.data(), line.size(), false).get(doc) == simdjson::SUCCESS) {
+            hand_tool::readRequest(hand_tool::SimdView(doc, index_), request_, unknownMode);
+            hand_tool::writeAnswer(request_, out);
+            return;
+        }
+    } catch (const std::exception&) {
+        // Faulty or unusual lines are answered below, error texts and all.
     }
+    out.resize(mark);
+    answerSlowly(std::string(line), request_, out);
 }
 
 std::string helpText() {
@@ -320,7 +92,14 @@ score: value the own win.
   (indicator tiles; ura counts in riichi), honba, sticks (riichi sticks on the table),
   discarderRiichiTile (the ron is on the discarder's riichi declaration tile), river (own
   discards), afterRiichi (tiles passed after the own riichi), scores (4 by position, default
-  25000 each). Missing fields are false, 0 or empty.
+  25000 each), rules (client, the default: as the client values its own win; server: as the
+  server pays it, by the common rules with the server's default options: the reading worth
+  most, 役牌 for the dragon triplets of 小三元, each dora indicator on its own, 混老頭 for
+  seven pairs of terminals and honours, fu always rounded up, several yakuman counted once,
+  2 fu for a double-wind pair, 人和 a yakuman), and for the server's rules only:
+  anyCallBefore (somebody called, a concealed kan included, before the win: no 天和, 地和 or
+  人和) and robbedKan (the ron is on the tile of another player's added kan: 搶槓). Missing
+  fields are false, 0 or empty.
   Answer: resultKind 0 ron, 1 tsumo, 2 refused for lack of yaku, 6 refused for furiten (a
   refused win pays the false-win penalty); han 100 and fu 150 for a yakuman; yaku with their
   name index, name and han (100 for a yakuman); label 49 yakuman, 51 mangan, 52 haneman,

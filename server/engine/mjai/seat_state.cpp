@@ -4,6 +4,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "hand/official_win.h"
 #include "hand/scoring.h"
 #include "server/engine/mjai/tiles.h"
 
@@ -318,12 +319,21 @@ WinContext SeatState::contextFor(int tile, int turnSeat, bool chankan) const {
     return c;
 }
 
+bool SeatState::wins(const WinContext& c, bool robbedKan) const {
+    // Valued as the server values a win, by the common rules (mjai tells no rule options).
+    TableFacts facts;
+    facts.anyCallBefore = std::any_of(view_.seats.begin(), view_.seats.end(),
+                                      [](const bots::SeatView& v) { return !v.melds.empty(); });
+    facts.robbedKan = robbedKan;
+    return valueWin(c, RuleOptions{}, facts).valid();
+}
+
 bots::TurnOffer SeatState::turnOffer() const {
     bots::TurnOffer offer;
     const bots::SeatView& own = view_.self();
     if (view_.drawn) {
         const WinContext c = contextFor(view_.drawn, seat_, false);
-        offer.mayTsumo = evaluateWin(c).valid();
+        offer.mayTsumo = wins(c, false);
         if (kans_ < 4 && view_.tilesLeft > 0) {
             offer.kans = bots::kanChoices(findCallOptions(static_cast<const CallContext&>(c)));
         }
@@ -346,7 +356,7 @@ bots::CallOffer SeatState::callOffer() const {
     auto& f = o.callOptions;
     if (addedKan_) f[kOptionChi] = f[kOptionPon] = f[kOptionKan] = false;
     if (kans_ >= 4) f[kOptionKan] = false;
-    offer.mayRon = f[kOptionWin] && evaluateWin(c).valid();
+    offer.mayRon = f[kOptionWin] && wins(c, addedKan_);
     offer.mayPon = f[kOptionPon];
     offer.mayKan = f[kOptionKan] && o.kanOptions[0] == callTile_ + kOpenKanOffset;
     if (f[kOptionChi])

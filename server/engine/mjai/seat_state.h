@@ -41,6 +41,7 @@ class SeatState {
     void kanMade(int actor);
     void takeFromHand(int tile, int copies);
     WinContext contextFor(int tile, int turnSeat, bool chankan) const;
+    bool wins(const WinContext& c, bool robbedKan) const;
 
     int seat_;
     bots::BotView view_;

@@ -15,6 +15,7 @@
 
 #include "shell/client.h"
 #include "shell/settings.h"
+#include "ui/table/spoken_region.h"
 #include "ui/table/table_item.h"
 #include "ui/table/table_layout.h"
 #include "update/image_update.h"
@@ -77,6 +78,7 @@ FrmPlaying::FrmPlaying(Client& client, TableWindowHooks hooks, QWidget* parent)
     buildChat();
     wireInput();
     wireTimers();
+    exposePlaces();
 
     setMinimumSize(windowW / 15, (windowH - titleBarH) / 15);
     resize(windowW / 15, (windowH - titleBarH) / 15);
@@ -333,13 +335,15 @@ void FrmPlaying::buildResultWindows() {
 }
 
 void FrmPlaying::buildChat() {
-    txtContext_ = new QTextEdit(picture1_);
+    // Children of the window over the playing area, not of the playing area's view: a view shows
+    // a screen reader only its scene.
+    txtContext_ = new QTextEdit(this);
     txtContext_->setObjectName("txtContext");
     txtContext_->setReadOnly(true);
-    txtInput_ = new QLineEdit(picture1_);
+    txtInput_ = new QLineEdit(this);
     txtInput_->setObjectName("txtInput");
     txtInput_->setMaxLength(50);
-    cmdSend_ = new QPushButton(QString::fromUtf8("送信"), picture1_);
+    cmdSend_ = new QPushButton(QString::fromUtf8("送信"), this);
     cmdSend_->setObjectName("cmdSend");
     for (QWidget* w : std::initializer_list<QWidget*>{txtContext_, txtInput_, cmdSend_})
         w->installEventFilter(this);
@@ -348,6 +352,15 @@ void FrmPlaying::buildChat() {
         if (hooks_.sendChat) hooks_.sendChat(text);
         txtInput_->clear();
     };
+    lblSpoken_ = new SpokenRegion(this);
+    txtContext_->setAccessibleName("チャット");
+    txtInput_->setAccessibleName("チャット入力");
+    picture1_->setAccessibleName("卓");
+    picture1_->setAccessibleDescription(
+        "読み上げキー: H 手牌、1 2 3 4 自分 下家 対面 上家の捨て牌と鳴き、S 点数、D ドラ、W "
+        "残り枚数、"
+        "T 手番、A できる操作、M 待ち、R もう一度、V 読み上げ、Shift+V 詳しく");
+    panelView_->setAccessibleName("プレイヤー");
     connect(cmdSend_, &QPushButton::clicked, this, send);
     connect(txtInput_, &QLineEdit::returnPressed, this, send);
 }
@@ -375,9 +388,13 @@ void FrmPlaying::layoutWindow() {
     picture1_->setTransform(QTransform::fromScale(px, px));
     scene_->setSceneRect(0, 0, pictureW, layout_.pictureH);
     image1_->setRect(0, layout_.pictureH - layout_.stripH, pictureW, layout_.stripH);
-    txtContext_->setGeometry(toPx(90), toPx(layout_.chatTop), toPx(6780), toPx(layout_.chatH));
-    txtInput_->setGeometry(toPx(90), toPx(layout_.inputTop), toPx(5880), toPx(inputH));
-    cmdSend_->setGeometry(toPx(6000), toPx(layout_.inputTop), toPx(870), toPx(inputH));
+    const QPoint area = picture1_->pos();
+    txtContext_->setGeometry(area.x() + toPx(90), area.y() + toPx(layout_.chatTop), toPx(6780),
+                             toPx(layout_.chatH));
+    txtInput_->setGeometry(area.x() + toPx(90), area.y() + toPx(layout_.inputTop), toPx(5880),
+                           toPx(inputH));
+    cmdSend_->setGeometry(area.x() + toPx(6000), area.y() + toPx(layout_.inputTop), toPx(870),
+                          toPx(inputH));
     QFont chatFont = txtContext_->font();
     chatFont.setPixelSize(std::max(9, toPx(165)));
     txtContext_->setFont(chatFont);

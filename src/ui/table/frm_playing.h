@@ -23,11 +23,13 @@ class QLineEdit;
 class QPushButton;
 class QTextEdit;
 class QTimer;
+class QKeyEvent;
 
 namespace quillor {
 
 struct Client;
 class GameTable;
+class SpokenRegion;
 class TableItem;
 namespace replay {
 struct RedFives;
@@ -132,6 +134,8 @@ class FrmPlaying : public QWidget, public TableView, public GameWindowHost {
     void appendTableChatNotice(const std::string& text) override;
     void appendLobbyChatNotice(const std::string& text) override;
     bool musicStopped() const override;
+    bool announcing() const override;
+    void announce(const std::string& text) override;
 
     // GameHandlers: the game messages, passed to the game table.
     void onResetTable() override;
@@ -163,6 +167,8 @@ class FrmPlaying : public QWidget, public TableView, public GameWindowHost {
     const PaiImages& images() const { return images_; }
     QGraphicsView* picture1() const { return picture1_; }
     QLineEdit* txtInput() const { return txtInput_; }
+    // The last announcement the screen reader was given.
+    QString spokenText() const;
     // The scale of the window: 1 at the normal size.
     double zoom() const { return zoom_; }
     // The window's place in twips for a layout check: chat box top and height, input top,
@@ -190,6 +196,11 @@ class FrmPlaying : public QWidget, public TableView, public GameWindowHost {
     void drawScoreDigits(int seat);
     void layoutWindow();
 
+    // frm_playing_access.cpp: the drawn places a screen reader can read and press.
+    static constexpr int kAccessibleName = 10;  // QGraphicsItem data key
+    void exposePlaces();
+    void nameActionButton(int index, int picture);
+
     // Building the window.
     void buildPicture1();
     // The chosen table background on the playing area, the built-in one when it cannot be read.
@@ -205,6 +216,8 @@ class FrmPlaying : public QWidget, public TableView, public GameWindowHost {
     // table_input.cpp: clicks on the places and the two timers, wired to the game table.
     void wireInput();
     void wireTimers();
+    // The reading keys and the speech switch; false for any other key.
+    bool readingKey(const QKeyEvent* event);
 
     Client& client_;
     TableWindowHooks hooks_;
@@ -220,6 +233,7 @@ class FrmPlaying : public QWidget, public TableView, public GameWindowHost {
     QTextEdit* txtContext_;
     QLineEdit* txtInput_;
     QPushButton* cmdSend_;
+    SpokenRegion* lblSpoken_;
     QTimer* tmrExpire_;
     QTimer* tmrSelect_;
 

@@ -39,7 +39,9 @@ class ReplayWindow::Table : public FrmPlaying {
     Table(Client& client, QWidget* parent) : FrmPlaying(client, TableWindowHooks{}, parent) {
         if (auto* input = findChild<QLineEdit*>("txtInput")) input->hide();
         if (auto* send = findChild<QPushButton*>("cmdSend")) send->hide();
-        if (auto* chat = findChild<QTextEdit*>("txtContext")) chat->setFocusPolicy(Qt::NoFocus);
+        // Tab reaches the chat (the log's title and date) but a click leaves the keys where they
+        // are; a read-only view passes the replay's keys on.
+        if (auto* chat = findChild<QTextEdit*>("txtContext")) chat->setFocusPolicy(Qt::TabFocus);
     }
     void showTableWindow() override {
         FrmPlaying::showTableWindow();
@@ -47,6 +49,10 @@ class ReplayWindow::Table : public FrmPlaying {
     }
     void hideTableWindow() override {}
     void showActionButton(int, int, int, int) override {}
+    // A hand replayed up to a step says nothing on the way; the step itself is announced.
+    bool announcing() const override { return !quiet && FrmPlaying::announcing(); }
+
+    bool quiet = false;
 
   protected:
     // The keys belong to the replay's controls.
@@ -91,6 +97,9 @@ class ReplayWindow::Sound : public Platform {
     }
     void playMusicFile(const std::string&) override {}
     void stopMusic() override {}
+    void speak(const std::string& text) override {
+        if (!quiet) real_.speak(text);
+    }
     void letEventsRun() override { real_.letEventsRun(); }
     double secondsSinceMidnight() override { return real_.secondsSinceMidnight(); }
     double monotonicSeconds() override { return real_.monotonicSeconds(); }
@@ -165,6 +174,7 @@ ReplayWindow::ReplayWindow(const Client& live, Platform& platform, replay::Repla
     player_ = std::make_unique<replay::ReplayPlayer>(client_, *game_, std::move(log));
     player_->quiet = [this](bool quiet) {
         sound_->quiet = quiet;
+        table_->quiet = quiet;
         table_->setUpdatesEnabled(!quiet);
     };
     setWindowTitle("牌譜 - " + fileName);
@@ -237,12 +247,17 @@ void ReplayWindow::buildControls() {
     bar->setObjectName("replayControls");
     bar->setMovable(false);
     bar->setFocusPolicy(Qt::NoFocus);
-    for (QAction* a : {firstA, handBack, back, playAction_, forward, handForward, lastA})
+    // Tab reaches the buttons (a click leaves the keyboard where it is); the keys stay the
+    // window's, whichever of them has it.
+    for (QAction* a : {firstA, handBack, back, playAction_, forward, handForward, lastA}) {
         bar->addAction(a);
+        bar->widgetForAction(a)->setFocusPolicy(Qt::TabFocus);
+    }
     bar->addSeparator();
     handList_ = new QComboBox(bar);
     handList_->setObjectName("handList");
-    handList_->setFocusPolicy(Qt::NoFocus);
+    handList_->setAccessibleName("局の一覧");
+    handList_->setFocusPolicy(Qt::TabFocus);
     for (const replay::ReplayHand& hand : player_->log().hands)
         handList_->addItem(QString::fromStdString(hand.label));
     if (player_->log().end) handList_->addItem("最終結果");
@@ -280,6 +295,8 @@ void ReplayWindow::shown() {
         stepLabel_->setText("");
     else
         stepLabel_->setText(QString("%1 / %2").arg(at.step + 1).arg(player_->steps(at.hand)));
+    // A label's own name would hide its text from a screen reader.
+    stepLabel_->setAccessibleName(("手順 " + stepLabel_->text()).trimmed());
     table_->markRedFives(player_->redFives());
     playAction_->setIcon(
         style()->standardIcon(playing() ? QStyle::SP_MediaPause : QStyle::SP_MediaPlay));

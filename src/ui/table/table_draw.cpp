@@ -357,12 +357,10 @@ void FrmPlaying::drawTurnMarks() {
 
 void FrmPlaying::drawFirstDealerMark() {
     const GameRecords& g = client_.game;
-    if (g.handNo != 1) return;
+    // Seat 0 deals the first hand of every game, wherever the table is seen from.
     int p = 0;
-    if (g.tableState != 4) {
-        for (int q = 0; q < 4; ++q)
-            if (g.seatWind[g.posSeat[q]] == 1) p = q;
-    }
+    for (int q = 0; q < 4; ++q)
+        if (g.posSeat[q] == 0) p = q;
     TableItem* mark = item("imgQijia");
     mark->setPos(firstDealerAt[p].x, firstDealerAt[p].y);
     mark->show();

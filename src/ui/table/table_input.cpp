@@ -2,12 +2,14 @@
 // two timers, closing, and the game messages.
 #include "ui/table/frm_playing.h"
 
+#include <QAccessible>
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QTimer>
 
 #include "game/table.h"
+#include "ui/table/spoken_region.h"
 #include "ui/table/table_item.h"
 
 namespace quillor {
@@ -128,7 +130,59 @@ bool tableKeyOf(int key, TableKey& out) {
 
 }  // namespace
 
+bool FrmPlaying::readingKey(const QKeyEvent* event) {
+    if (event->isAutoRepeat() || !table_) return false;
+    const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
+    if (event->key() == Qt::Key_V && mods == Qt::ShiftModifier) {
+        table_->toggleSpeechWording();
+        return true;
+    }
+    if (mods != Qt::NoModifier) return false;
+    switch (event->key()) {
+        case Qt::Key_H:
+            table_->readAloud(TableReading::Hand);
+            return true;
+        case Qt::Key_1:
+        case Qt::Key_2:
+        case Qt::Key_3:
+        case Qt::Key_4:
+            table_->readAloud(static_cast<TableReading>(static_cast<int>(TableReading::Seat0) +
+                                                        event->key() - Qt::Key_1));
+            return true;
+        case Qt::Key_S:
+            table_->readAloud(TableReading::Scores);
+            return true;
+        case Qt::Key_D:
+            table_->readAloud(TableReading::Dora);
+            return true;
+        case Qt::Key_W:
+            table_->readAloud(TableReading::Wall);
+            return true;
+        case Qt::Key_T:
+            table_->readAloud(TableReading::Turn);
+            return true;
+        case Qt::Key_A:
+            table_->readAloud(TableReading::Actions);
+            return true;
+        case Qt::Key_M:
+            table_->readAloud(TableReading::Waits);
+            return true;
+        case Qt::Key_R:
+            table_->repeatLast();
+            return true;
+        case Qt::Key_V:
+            table_->toggleSpeech();
+            return true;
+        default:
+            return false;
+    }
+}
+
 void FrmPlaying::keyReleaseEvent(QKeyEvent* event) {
+    if (!txtInput_->hasFocus() && readingKey(event)) {
+        event->accept();
+        return;
+    }
     TableKey key;
     if (event->isAutoRepeat() || !tableKeyOf(event->key(), key)) {
         QWidget::keyReleaseEvent(event);
@@ -138,10 +192,12 @@ void FrmPlaying::keyReleaseEvent(QKeyEvent* event) {
     event->accept();
 }
 
-// The window sees the keys before its controls do.
+// The window sees the keys before its controls do; the reading keys are letters and digits, so
+// they read the table only while the chat input does not have the keyboard.
 bool FrmPlaying::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyRelease) {
         auto* keyEvent = static_cast<QKeyEvent*>(event);
+        if (watched != txtInput_ && !txtInput_->hasFocus() && readingKey(keyEvent)) return true;
         TableKey key;
         if (!keyEvent->isAutoRepeat() && tableKeyOf(keyEvent->key(), key)) {
             if (table_) table_->formKeyUp(key, watched == txtInput_ || txtInput_->hasFocus());
@@ -149,6 +205,18 @@ bool FrmPlaying::eventFilter(QObject* watched, QEvent* event) {
         }
     }
     return QWidget::eventFilter(watched, event);
+}
+
+bool FrmPlaying::announcing() const {
+    return QAccessible::isActive();
+}
+
+void FrmPlaying::announce(const std::string& text) {
+    lblSpoken_->say(QString::fromStdString(text));
+}
+
+QString FrmPlaying::spokenText() const {
+    return lblSpoken_->text();
 }
 
 void FrmPlaying::closeForIdleness() {

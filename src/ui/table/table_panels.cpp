@@ -222,6 +222,7 @@ void FrmPlaying::showActionButton(int index, int picture, int x, int y) {
     TableItem* button = item("imgAction", index);
     if (!button) return;
     button->setPicture(picture >= 0 && picture < 15 ? images_.imgActions[picture] : QPixmap());
+    nameActionButton(index, picture);
     button->setPos(x, y);
     button->setEnabledInput(true);
     button->setBorder(false);
@@ -231,6 +232,7 @@ void FrmPlaying::showActionButton(int index, int picture, int x, int y) {
 void FrmPlaying::setActionButtonPicture(int index, int picture) {
     if (TableItem* button = item("imgAction", index))
         button->setPicture(picture >= 0 && picture < 15 ? images_.imgActions[picture] : QPixmap());
+    nameActionButton(index, picture);
 }
 
 void FrmPlaying::setPressedPicture(int index, const std::string& path) {

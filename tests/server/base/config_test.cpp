@@ -41,6 +41,43 @@ TEST(ServerConfig, BotStrengthPerLevelAndTheChankanRule) {
     EXPECT_EQ(parseConfig(configToJson(c)).lobbyLevels()[0].botStrength, 1);
 }
 
+TEST(ServerConfig, RuleOptionsWithTheirDefaultsInANewFile) {
+    const std::string text = configToJson(defaultConfig());
+    EXPECT_NE(text.find(R"("rules": {
+    "doubleWindPairFu": 2,
+    "multipleYakuman": "once",
+    "renhou": "yakuman"
+  })"),
+              std::string::npos)
+        << text;
+    const char* servers = R"("servers":[{"name":"s","levels":[]}])";
+    EXPECT_EQ(parseConfig(std::string("{") + servers + "}").rules, RuleOptions{});
+    const RuleOptions chosen =
+        parseConfig(std::string(R"({"rules":{"multipleYakuman":"added","doubleWindPairFu":4,)"
+                                R"("renhou":"mangan"},)") +
+                    servers + "}")
+            .rules;
+    EXPECT_EQ(chosen, (RuleOptions{YakumanStacking::Added, 4, RenhouValue::Mangan}));
+    EXPECT_EQ(parseConfig(configToJson([&] {
+                  ServerConfig c = defaultConfig();
+                  c.rules = chosen;
+                  return c;
+              }()))
+                  .rules,
+              chosen);
+    for (const char* rules :
+         {R"("rules":{"multipleYakuman":"twice"})", R"("rules":{"doubleWindPairFu":3})",
+          R"("rules":{"renhou":"baiman"})", R"("rules":{"renho":"none"})", R"("rules":[])",
+          R"("rules":{"renhou":1})"}) {
+        try {
+            parseConfig(std::string("{") + rules + "," + servers + "}");
+            ADD_FAILURE() << rules;
+        } catch (const std::runtime_error& e) {
+            EXPECT_NE(std::string(e.what()).find("rules"), std::string::npos) << e.what();
+        }
+    }
+}
+
 TEST(ServerConfig, RefusesWhatTheWireCannotCarry) {
     const char* level = R"("levels":[{"name":"a","start":1,"end":10}])";
     std::vector<std::string> bad = {

@@ -58,7 +58,7 @@ class CheckingSink : public TableSink {
         ++checks_.hands;
         ++checks_.resultKinds[out.resultKind];
         if (out.resultKind == 0 || out.resultKind == 1) {
-            const WinResult again = evaluateWin(out.context);
+            const OfficialWin again = valueWin(out.context, RuleOptions{}, out.facts);
             ASSERT_TRUE(again.valid());
             EXPECT_EQ(again.resultHan, out.win.resultHan);
             EXPECT_EQ(again.resultFu, out.win.resultFu);

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "game/table_bench.h"
+#include "scripted_wall.h"
 #include "server/engine/table_game.h"
 
 namespace quillor::engine {
@@ -15,38 +16,6 @@ namespace {
 
 using Hand = std::vector<int>;
 constexpr int32_t kFirstId = 101;
-
-// Hands dealt from the dealer on, then the draws; the rest of the wall in kind order, with a 9m
-// as the dora indicator.
-std::array<int, Wall::kTiles> wallOf(const std::array<Hand, 4>& hands, const Hand& draws) {
-    std::map<int, int> left;
-    for (int k : allKinds)
-        left[k] = 4;
-    std::vector<int> order;
-    for (const Hand& h : hands)
-        order.insert(order.end(), h.begin(), h.end());
-    order.insert(order.end(), draws.begin(), draws.end());
-    for (int t : order)
-        --left[t];
-    --left[9];
-    std::vector<int> rest;
-    for (auto& [t, n] : left) {
-        EXPECT_GE(n, 0) << "more than four of " << t;
-        for (int k = 0; k < n; ++k)
-            rest.push_back(t);
-    }
-    std::array<int, Wall::kTiles> w{};
-    std::size_t r = 0;
-    for (int i = 0; i < Wall::kTiles; ++i) {
-        if (i < static_cast<int>(order.size()))
-            w[static_cast<std::size_t>(i)] = order[static_cast<std::size_t>(i)];
-        else if (i == Wall::kTiles - Wall::kDead)
-            w[static_cast<std::size_t>(i)] = 9;
-        else
-            w[static_cast<std::size_t>(i)] = rest[r++];
-    }
-    return w;
-}
 
 const Hand kTenpai = {4, 6, 12, 13, 14, 13, 14, 15, 26, 27, 28, 22, 22};  // waits on 5m
 const Hand kNoYaku = {1, 2, 3, 5, 7, 11, 12, 13, 27, 28, 29, 31, 31};     // waits on 6m, no yaku
@@ -146,7 +115,7 @@ TEST(ClientTable, FourClientsPlayTsumoRonChomboAndAnExhaustiveDraw) {
         players[static_cast<std::size_t>(s)] = {kFirstId + s, "player" + std::to_string(s), s, 1500,
                                                 false};
     Millis now{0};
-    game.setNextWall(wallOf(script[0].hands, script[0].draws));
+    game.setNextWall(scriptedWall(script[0].hands, script[0].draws));
     game.startGame(players, now);
 
     std::size_t hand = 0;
@@ -161,7 +130,7 @@ TEST(ClientTable, FourClientsPlayTsumoRonChomboAndAnExhaustiveDraw) {
             }
             ++hand;
             if (hand < script.size())
-                game.setNextWall(wallOf(script[hand].hands, script[hand].draws));
+                game.setNextWall(scriptedWall(script[hand].hands, script[hand].draws));
         }
         bool acted = false;
         for (int s = 0; s < 4 && !acted; ++s) {

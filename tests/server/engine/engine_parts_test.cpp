@@ -3,10 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include <map>
-
 #include "protocol/decode.h"
-#include "scripted_wall.h"
+#include "scripted_table.h"
 #include "server/engine/bots/shanten.h"
 #include "server/engine/rating.h"
 #include "server/engine/table_game.h"
@@ -14,70 +12,6 @@
 
 namespace quillor::engine {
 namespace {
-
-struct Recorder : TableSink {
-    std::vector<std::pair<int32_t, Frame>> frames;
-    std::vector<HandOutcome> hands;
-    std::vector<GameOutcome> games;
-    void deliver(int32_t userId, bool, const Frame& f) override { frames.emplace_back(userId, f); }
-    void handOver(const HandOutcome& h) override { hands.push_back(h); }
-    void gameOver(const GameOutcome& g) override { games.push_back(g); }
-    // Types of the frames seat 0's player (user 1) got since `from`.
-    std::vector<int> typesFor(int32_t user, std::size_t from = 0) const {
-        std::vector<int> t;
-        for (std::size_t i = from; i < frames.size(); ++i)
-            if (frames[i].first == user) t.push_back(frames[i].second[0]);
-        return t;
-    }
-    const Frame* last(int32_t user, int type) const {
-        for (auto it = frames.rbegin(); it != frames.rend(); ++it)
-            if (it->first == user && it->second[0] == type) return &it->second;
-        return nullptr;
-    }
-};
-
-class ScriptedTable : public ::testing::Test {
-  protected:
-    Recorder sink;
-    std::unique_ptr<TableGame> table = std::make_unique<TableGame>(3, sink, EngineOptions{});
-    TableGame& game = *table;
-    Millis now{1000};
-
-    // A new table for the next case of a list.
-    void reset(EngineOptions options = {}) {
-        sink = Recorder{};
-        table = std::make_unique<TableGame>(3, sink, options);
-    }
-    TableGame& current() { return *table; }
-
-    void start(const std::array<Hand, 4>& hands, const Hand& draws) {
-        current().setNextWall(makeWall(hands, draws));
-        std::array<SeatPlayer, 4> players;
-        for (int s = 0; s < 4; ++s)
-            players[static_cast<std::size_t>(s)] = {s + 1, "p" + std::to_string(s + 1), s, 1500,
-                                                    false};
-        current().startGame(players, now);
-    }
-    void send(int seat, uint8_t type, int tile = 0, int extra = 0, std::optional<int> serial = {}) {
-        GameRequest r;
-        r.type = type;
-        r.userId = seat + 1;
-        r.table = 3;
-        r.tile = tile;
-        r.serial = serial ? *serial : current().serial();
-        if (type == kDiscardRequest) r.riichiPos = extra;
-        if (type == kWinRequest) r.resultKind = extra;
-        current().handle(r, now);
-    }
-};
-
-// Seat 2 waits on 5m with 4m6m, seat 3 on 2m/5m, seat 1 can pon 5m; the dealer draws 5m.
-const std::array<Hand, 4> kRonHands = {
-    Hand{2, 2, 7, 7, 8, 8, 18, 18, 27, 27, 43, 43, 45},
-    Hand{5, 5, 1, 9, 11, 19, 21, 29, 31, 33, 35, 37, 41},
-    Hand{4, 6, 12, 13, 14, 13, 14, 15, 26, 27, 28, 22, 22},
-    Hand{3, 4, 13, 14, 15, 15, 16, 17, 22, 23, 24, 28, 28},
-};
 
 TEST_F(ScriptedTable, RequestsOutOfTurnStaleOrForUnheldTilesAreIgnored) {
     start(kRonHands, {5});
@@ -133,7 +67,8 @@ TEST_F(ScriptedTable, CallPriorityRonOverPonAndTheFirstRonAfterTheDiscarder) {
             EXPECT_EQ(sink.hands[0].seat, c.winner);
             EXPECT_EQ(sink.hands[0].fromSeat, 0);
             EXPECT_EQ(sink.hands[0].resultKind, 0);
-            EXPECT_EQ(sink.hands[0].score, evaluateWin(sink.hands[0].context).score);
+            EXPECT_EQ(sink.hands[0].score,
+                      valueWin(sink.hands[0].context, {}, sink.hands[0].facts).score);
         }
     }
 }
@@ -159,28 +94,45 @@ TEST_F(ScriptedTable, RiichiTakesAStickOnlyFromATenpaiHand) {
     EXPECT_EQ(game.sticks(), 1);
 }
 
+// Whether a declared win stands is the server's count alone: the kind the client sends with it
+// is its own view. 人和 is no yaku here, so the first go-around's rons are plain wins.
 TEST_F(ScriptedTable, FalseWinsAreChomboWithThePenalty) {
+    EngineOptions noRenhou;
+    noRenhou.rules.renhou = RenhouValue::None;
+    // Seat 2 waits on 5m in 4m6m with 1p and 9s: no yaku.
+    std::array<Hand, 4> noYaku = kRonHands;
+    noYaku[2] = {4, 6, 11, 12, 13, 15, 16, 17, 22, 23, 24, 29, 29};
     struct Case {
         const char* name;
+        const std::array<Hand, 4>& hands;
         int seat;
         int clientKind;
+        int resultKind;
         std::array<int32_t, 4> change;
     };
     const std::vector<Case> cases = {
-        {"dealer's tsumo with nothing", 0, 1, {-12000, 4000, 4000, 4000}},
-        {"ron the client itself refused", 2, 2, {4000, 2000, -8000, 2000}},
+        {"dealer's tsumo with nothing", kRonHands, 0, 1, 2, {-12000, 4000, 4000, 4000}},
+        {"ron without yaku the client claims", noYaku, 2, 0, 2, {4000, 2000, -8000, 2000}},
+        // 断ヤオ九 on the closed wait: 1 han 40 fu.
+        {"ron the client refused that has a yaku", kRonHands, 2, 2, 0, {-1300, 0, 1300, 0}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        reset();
-        start(kRonHands, {5});
-        if (c.seat != 0) send(0, kDiscardRequest, 5);
+        reset(noRenhou);
+        start(c.hands, {5});
+        if (c.seat != 0) {
+            send(0, kDiscardRequest, 5);
+            send(1, kPassRequest);
+            send(3, kPassRequest);
+        }
         send(c.seat, kWinRequest, 0, c.clientKind);
         ASSERT_EQ(sink.hands.size(), 1u);
-        EXPECT_EQ(sink.hands[0].resultKind, 2);
+        EXPECT_EQ(sink.hands[0].resultKind, c.resultKind);
         EXPECT_EQ(sink.hands[0].scoreChange, c.change);
-        EXPECT_EQ(current().dealer(), 0) << "the hand is played again";
-        EXPECT_EQ(current().honba(), 0);
+        if (c.resultKind == 2) {
+            EXPECT_EQ(current().dealer(), 0) << "the hand is played again";
+            EXPECT_EQ(current().honba(), 0);
+        }
     }
 }
 
@@ -462,10 +414,7 @@ TEST_F(ScriptedTable, TheNextHandStartsWhenAllAreReadyOrAfterThirtySeconds) {
 
 TEST_F(ScriptedTable, AWatcherGetsTheWholeTableAndThenEveryNotice) {
     start(kRonHands, {5, 1});
-    send(0, kDiscardRequest, 5);
-    send(1, kPonRequest, 5);
-    send(2, kPassRequest);
-    send(3, kPassRequest);
+    ponOfTheDealersFive();
     ASSERT_EQ(game.meldCountOf(1), 1);
     game.addWatcher(77);
     const Frame* snap = sink.last(77, kTableSnapshot);
@@ -489,6 +438,42 @@ TEST_F(ScriptedTable, AWatcherGetsTheWholeTableAndThenEveryNotice) {
     const std::size_t before = sink.frames.size();
     send(1, kDiscardRequest, 1);
     EXPECT_EQ(sink.typesFor(77, before).front(), kDiscardNotice);
+}
+
+TEST(Walls, AFileOfWallsDealsTheFirstHandsOfEveryGame) {
+    std::string wall;
+    for (int t : allKinds)
+        for (int k = 0; k < 4; ++k)
+            wall += std::to_string(t) + (k % 2 ? "," : " ");
+    const auto walls = parseWalls("# scripted\n\n" + wall + "\n" + wall + "\n");
+    ASSERT_EQ(walls.size(), 2u);
+    EXPECT_EQ(walls[0][0], 1);
+    EXPECT_EQ(walls[1][135], 45);
+    const std::vector<std::pair<std::string, std::string>> bad = {
+        {wall + " 1", "line 1: more than 136 tiles"},
+        {"1 2 3", "line 1: 3 tiles, not 136"},
+        {"#\n" + wall.substr(0, wall.rfind("45")) + "44", "line 2: 44 is no tile code"},
+        {wall.substr(0, wall.rfind("45")) + "1", "line 1: a fifth 1"},
+    };
+    for (const auto& [text, why] : bad) {
+        try {
+            parseWalls(text);
+            ADD_FAILURE() << why;
+        } catch (const std::runtime_error& e) {
+            EXPECT_NE(std::string(e.what()).find(why), std::string::npos) << e.what();
+        }
+    }
+    // A table deals the first hands from them, the later ones from its own shuffle.
+    Recorder sink;
+    EngineOptions options;
+    options.walls = walls;
+    TableGame game(3, sink, options);
+    std::array<SeatPlayer, 4> players;
+    for (int s = 0; s < 4; ++s)
+        players[static_cast<std::size_t>(s)] = {s + 1, "p", s, 1500, true};
+    game.startGame(players, Millis{0});
+    EXPECT_EQ(game.handOf(0), (PaiList{1, 1, 1, 1, 2, 2, 2, 2, 3, 3, 3, 3, 4}));
+    EXPECT_EQ(game.drawTileOf(0), walls[0][52]);
 }
 
 TEST(Shanten, AgreesWithTheHandLibraryOnWaitsAndCompleteHands) {

@@ -42,6 +42,8 @@ struct FakeEngine : TableEngine {
     void onWatch(OnlineUser&, Table&) override { calls.push_back("watch"); }
     void onStopWatch(OnlineUser&, Table&) override { calls.push_back("stop watch"); }
     void onUserGone(OnlineUser&) override { calls.push_back("gone"); }
+    void onLogin(OnlineUser& u) override { logins.push_back(u.account.userId); }
+    std::vector<int32_t> logins;
 };
 
 class LobbyTest : public ::testing::Test {
@@ -82,9 +84,13 @@ class LobbyTest : public ::testing::Test {
     Lobby lobby;
 };
 
-TEST_F(LobbyTest, LoginSendsTheReplyThenTheRoomState) {
+TEST_F(LobbyTest, LoginSendsTheReplyThenTheRoomStateAndTellsTheEngine) {
+    FakeEngine engine;
+    lobby.attachEngine(&engine);
     auto a = join("alice");
     EXPECT_EQ(a->handlers.calls, (std::vector<std::string>{"onLoginReply", "onRoomStateReply"}));
+    ASSERT_EQ(engine.logins.size(), 1u) << "a seat held for the user takes them back";
+    EXPECT_EQ(std::to_string(engine.logins[0]), a->session().currentUser.userId);
     EXPECT_EQ(a->session().currentUser.email, "alice@x.org");
     EXPECT_EQ(a->session().tableStatus.size(), 500u);
 }

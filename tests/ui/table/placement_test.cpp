@@ -294,6 +294,32 @@ TEST_F(Placement, LastDiscardFrameTakesTheTileShape) {
     EXPECT_EQ(frame->boundingRect().width() - frame->boundingRect().height(), H - W + 0.0);
 }
 
+TEST_F(Placement, FirstDealerMarkGoesToSeatZeroWhereverTheTableIsSeenFrom) {
+    struct Case {
+        const char* what;
+        int16_t mySeatNo;
+        int16_t tableState;
+        QPointF at;  // firstDealerAt of the position seat 0 is shown at
+    };
+    const Case cases[] = {
+        {"a player at seat 0, first hand", 1, 1, {4440, 4560}},
+        {"a watcher from seat 0", 1, 4, {4440, 4560}},
+        {"a player at seat 1", 2, 1, {1050, 3150}},
+        {"back at seat 2, watching the hand", 3, 4, {4440, 1260}},
+        {"back at seat 3, watching the hand", 4, 4, {6750, 3150}},
+    };
+    for (const Case& c : cases) {
+        GameRecords& g = client.game;
+        g.mySeatNo = c.mySeatNo;
+        for (int p = 0; p < 4; ++p)
+            g.posSeat[p] = static_cast<int16_t>((c.mySeatNo - 1 + p) % 4);
+        g.tableState = c.tableState;
+        frm->drawFirstDealerMark();
+        EXPECT_TRUE(at("imgQijia")->isVisible()) << c.what;
+        EXPECT_EQ(pos("imgQijia"), c.at) << c.what;
+    }
+}
+
 TEST_F(Placement, ClearTableHidesEverySlot) {
     discards(0, 5);
     frm->drawRiver(0);

@@ -11,6 +11,7 @@
 #include <QListWidget>
 #include <QTest>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -69,9 +70,8 @@ class WholeGame : public ::testing::Test {
         ASSERT_TRUE(client->reachLobby("player", "pw-player"));
     }
 
-    // Reserves the first table and plays until the lobby shows again (or 15 minutes pass).
-    GameSeen reserveAndPlay() {
-        GameSeen seen;
+    // Reserves the first table; true once the table window shows.
+    bool reserveFirstTable() {
         FrmHome& lobby = *client->home();
         QListWidget* list = lobby.lvwTables;
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
@@ -79,9 +79,18 @@ class WholeGame : public ::testing::Test {
         QTest::mouseClick(lobby.imgAction[0], Qt::LeftButton, {},
                           lobby.imgAction[0]->rect().center());
         EXPECT_TRUE(waitFor([&] { return frm().isVisible(); }, 20000)) << "bots fill the table";
-        if (!frm().isVisible()) return seen;
+        if (!frm().isVisible()) return false;
         EXPECT_FALSE(lobby.isVisible());
+        return true;
+    }
 
+    // Reserves the first table and plays until the lobby shows again (or 15 minutes pass).
+    GameSeen reserveAndPlay() { return reserveFirstTable() ? play() : GameSeen{}; }
+
+    // Plays at the table on screen until the lobby shows again, `stop` holds, or 15 minutes pass.
+    GameSeen play(const std::function<bool()>& stop = {}) {
+        GameSeen seen;
+        FrmHome& lobby = *client->home();
         GameRecords& g = client->client.game;
         const PaiImages& img = frm().images();
         const int own = g.mySeatNo - 1;
@@ -90,7 +99,7 @@ class WholeGame : public ::testing::Test {
         int16_t lastResultHand = -1;
         QElapsedTimer clock;
         clock.start();
-        while (clock.elapsed() < 900000 && !seen.backInLobby) {
+        while (clock.elapsed() < 900000 && !seen.backInLobby && !(stop && stop())) {
             QCoreApplication::processEvents(QEventLoop::AllEvents, 30);
             if (!frm().isVisible()) {
                 seen.backInLobby = lobby.isVisible();
