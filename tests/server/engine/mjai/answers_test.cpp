@@ -16,6 +16,19 @@ using bots::ActionKind;
 using bots::SeatAction;
 using nlohmann::json;
 
+// The answer read as `expected`, or refused with a fault that says `fault` when one is given.
+void expectReading(const Reading& r, const char* answer, const char* fault,
+                   const SeatAction& expected) {
+    if (*fault) {
+        EXPECT_NE(r.fault.find(fault), std::string::npos) << answer << ": " << r.fault;
+        EXPECT_FALSE(r.action) << answer;
+    } else {
+        EXPECT_EQ(r.fault, "") << answer;
+        ASSERT_TRUE(r.action) << answer;
+        EXPECT_EQ(*r.action, expected) << answer;
+    }
+}
+
 TEST(MjaiTiles, EveryKindHasItsNameAndNothingElseReadsAsATile) {
     for (int kind : allKinds)
         EXPECT_EQ(tileCode(tileName(kind)), kind) << kind;
@@ -87,15 +100,8 @@ TEST(MjaiAnswers, TurnAnswersAreCheckedAgainstTheHandAndTheOffer) {
         {R"({"type":"none"})", true, ActionKind::Pass, 0, "where its riichi tile was asked for"},
     };
     for (const TurnCase& c : cases) {
-        const Reading r = readTurnAnswer(c.answer, view, offer, c.riichiTile);
-        if (*c.fault) {
-            EXPECT_NE(r.fault.find(c.fault), std::string::npos) << c.answer << ": " << r.fault;
-            EXPECT_FALSE(r.action) << c.answer;
-        } else {
-            EXPECT_EQ(r.fault, "") << c.answer;
-            ASSERT_TRUE(r.action) << c.answer;
-            EXPECT_EQ(*r.action, (SeatAction{c.kind, c.tile})) << c.answer;
-        }
+        expectReading(readTurnAnswer(c.answer, view, offer, c.riichiTile), c.answer, c.fault,
+                      {c.kind, c.tile});
     }
     // Riichi is declared first; only a hand that can be made ready may declare it.
     EXPECT_TRUE(readTurnAnswer(R"({"type":"reach","actor":0})", view, offer).declaresRiichi);
@@ -159,15 +165,7 @@ TEST(MjaiAnswers, CallAnswersAreCheckedAgainstTheTileAndTheOffer) {
          ActionKind::Pass, 0, "daiminkan, which the rules do not allow"},
     };
     for (const auto& c : cases) {
-        const Reading r = readCallAnswer(c.answer, view, c.offer);
-        if (*c.fault) {
-            EXPECT_NE(r.fault.find(c.fault), std::string::npos) << c.answer << ": " << r.fault;
-            EXPECT_FALSE(r.action) << c.answer;
-        } else {
-            EXPECT_EQ(r.fault, "") << c.answer;
-            ASSERT_TRUE(r.action) << c.answer;
-            EXPECT_EQ(*r.action, (SeatAction{c.kind, c.tile})) << c.answer;
-        }
+        expectReading(readCallAnswer(c.answer, view, c.offer), c.answer, c.fault, {c.kind, c.tile});
     }
 }
 

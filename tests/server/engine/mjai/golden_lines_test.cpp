@@ -10,6 +10,12 @@
 namespace quillor::engine::mjai::testing {
 namespace {
 
+void expectLines(const std::vector<std::string>& got, const std::vector<std::string>& expected) {
+    ASSERT_EQ(got.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i)
+        EXPECT_EQ(got[i], expected[i]) << "line " << i;
+}
+
 TEST_F(ScriptedTable, ARecordedGameFromOneSeat) {
     // Hand 1: seat 0 deals; the program (seat 1) chis 4m, kans 9s, wins on 7p. The wall deals
     // from the dealer on: seats 0, 1, 2, 3.
@@ -122,9 +128,7 @@ TEST_F(ScriptedTable, ARecordedGameFromOneSeat) {
         R"(,{"type":"end_kyoku"})"
         R"(,{"type":"end_game"}])",
     };
-    ASSERT_EQ(program->lines.size(), expected.size());
-    for (std::size_t i = 0; i < expected.size(); ++i)
-        EXPECT_EQ(program->lines[i], expected[i]) << "line " << i;
+    expectLines(program->lines, expected);
 }
 
 // Another seat adds a kan the program may win on (the rule is on): the program's line ends with
@@ -185,9 +189,7 @@ TEST_F(ScriptedTable, AnAddedKansDrawFollowsTheChanceToWinOnIt) {
         R"(,{"type":"end_kyoku"})"
         R"(,{"type":"end_game"}])",
     };
-    ASSERT_EQ(program->lines.size(), expected.size());
-    for (std::size_t i = 0; i < expected.size(); ++i)
-        EXPECT_EQ(program->lines[i], expected[i]) << "line " << i;
+    expectLines(program->lines, expected);
 }
 
 // A riichi declared with the tile the program wins on does not stand: no reach_accepted, and
@@ -230,9 +232,7 @@ TEST_F(ScriptedTable, ARiichiTileWonOnIsNotAccepted) {
         R"(,{"type":"end_kyoku"})"
         R"(,{"type":"end_game"}])",
     };
-    ASSERT_EQ(program->lines.size(), expected.size());
-    for (std::size_t i = 0; i < expected.size(); ++i)
-        EXPECT_EQ(program->lines[i], expected[i]) << "line " << i;
+    expectLines(program->lines, expected);
 }
 
 }  // namespace
