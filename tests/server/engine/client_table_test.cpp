@@ -115,7 +115,7 @@ TEST(ClientTable, FourClientsPlayTsumoRonChomboAndAnExhaustiveDraw) {
         players[static_cast<std::size_t>(s)] = {kFirstId + s, "player" + std::to_string(s), s, 1500,
                                                 false};
     Millis now{0};
-    game.setNextWall(scriptedWall(script[0].hands, script[0].draws));
+    game.setNextWall(makeWall(script[0].hands, script[0].draws));
     game.startGame(players, now);
 
     std::size_t hand = 0;
@@ -130,7 +130,7 @@ TEST(ClientTable, FourClientsPlayTsumoRonChomboAndAnExhaustiveDraw) {
             }
             ++hand;
             if (hand < script.size())
-                game.setNextWall(scriptedWall(script[hand].hands, script[hand].draws));
+                game.setNextWall(makeWall(script[hand].hands, script[hand].draws));
         }
         bool acted = false;
         for (int s = 0; s < 4 && !acted; ++s) {

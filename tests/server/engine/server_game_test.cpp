@@ -184,11 +184,11 @@ TEST(ServerGame, ARonWhoseValueDependsOnTheReadingIsPaidTheHigherValue) {
     // No pairs and nothing to call in the others' hands; the draws are honours nobody can take,
     // then the 2m. North is the dora indicator, so no dora.
     const std::array<int, Wall::kTiles> wall =
-        scriptedWall({{{7, 9, 11, 14, 17, 21, 24, 27, 31, 33, 35, 41, 43},
-                       {1, 1, 1, 2, 2, 2, 3, 5, 5, 5, 6, 6, 6},
-                       {8, 12, 15, 18, 22, 25, 28, 31, 33, 35, 37, 43, 45},
-                       {7, 9, 13, 16, 19, 23, 26, 29, 31, 33, 37, 41, 45}}},
-                     {37, 45, 41, 43, 2}, 37);
+        makeWall({{{7, 9, 11, 14, 17, 21, 24, 27, 31, 33, 35, 41, 43},
+                   {1, 1, 1, 2, 2, 2, 3, 5, 5, 5, 6, 6, 6},
+                   {8, 12, 15, 18, 22, 25, 28, 31, 33, 35, 37, 43, 45},
+                   {7, 9, 13, 16, 19, 23, 26, 29, 31, 33, 37, 41, 45}}},
+                 {37, 45, 41, 43, 2}, {}, 37);
     std::string line;
     for (int t : wall)
         line += std::to_string(t) + " ";
